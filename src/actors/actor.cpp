@@ -1,0 +1,105 @@
+// Actors: picture lists, the actor base and its lists, the fighting character and its geometry.
+#include "actors/actor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "world/tilemap.h"
+
+TCharacterPictureList::TCharacterPictureList(BITMAP* sheet) {
+  const int fw = sheet->w / 8;
+  const int fh = sheet->h / 8;
+  if (fw < 1 || fh < 1) throw std::runtime_error("Sprite sheet is too small to cut.");
+  for (Direction d = DIR_W; d <= DIR_SW; ++d) {
+    for (int c = 0; c < 8; ++c) {
+      BitmapPtr frame(create_sub_bitmap(sheet, c * fw, (d - 1) * fh, fw, fh));
+      if (!frame) throw std::runtime_error("Can't cut the sprite sheet.");
+      Frames[d][c].reset(get_rle_sprite(frame.get()));
+      if (!Frames[d][c]) throw std::runtime_error("Can't cut the sprite sheet.");
+    }
+  }
+}
+
+TActor::TActor(int32_t sprite) : Sprite(sprite) {
+  if (sprite < 0 || sprite >= MAX_SPRITES) {
+    throw std::runtime_error("Can't add actor to the sprite-list.  More sprites needed!");
+  }
+}
+
+void TActorList::Pack() {
+  Items.erase(std::remove(Items.begin(), Items.end(), nullptr), Items.end());
+}
+
+TCharacterActor& AsCharacter(TActor& actor) { return dynamic_cast<TCharacterActor&>(actor); }
+
+TCharacterActor::TCharacterActor(const TCharacterPictureList* pictures, const TSampleSet& sounds,
+                                 int32_t sprite)
+    : TActor(sprite), Pictures(pictures), Sounds(sounds) {
+  Slot().OffsetX = CHARACTER_OFFSET_X;
+  Slot().OffsetY = CHARACTER_OFFSET_Y;
+}
+
+TCharacterActor::~TCharacterActor() {
+  if (EffectSprite >= 0 && EffectSprite < MAX_SPRITES) SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
+}
+
+void TCharacterActor::ShowFrame(int column) {
+  Slot().Picture = Pictures ? Pictures->Frames[Facing][column].get() : nullptr;
+}
+
+void TCharacterActor::Attack() {
+  PlaySampleAt(Sprite, Sounds.Swing);
+  State = STATE_ATTACK;
+  Counter = 0;
+  ShowFrame(PICTURE_STRIKE);
+  // A character without an effect slot swings at nothing.
+  if (EffectSprite < 0 || EffectSprite >= MAX_SPRITES) return;
+  static const int32_t BoxOffset[9][2] = {
+      {0, 0},     {-64, -16}, {-32, -32}, {0, -32}, {32, -32},
+      {64, -16},  {32, 0},    {0, 0},     {-32, 0}};
+  TSpriteSlot& box = SpriteSlots[EffectSprite];
+  box.X = Slot().X + BoxOffset[Facing][0];
+  box.Y = Slot().Y + BoxOffset[Facing][1];
+}
+
+void TCharacterActor::TakeDamage(int32_t damage) {
+  if (State == STATE_HURT || State == STATE_DEAD) return;
+  PlaySampleAt(Sprite, Sounds.Pain);
+  State = STATE_HURT;
+  Counter = 0;
+  Health -= damage;
+  ShowFrame(PICTURE_HURT);
+}
+
+void TCharacterActor::WalkStep() {
+  TSpriteSlot& slot = Slot();
+  if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !BlockedWest(Sprite)) --slot.X;
+  if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !BlockedEast(Sprite)) ++slot.X;
+  if ((Facing == DIR_NW || Facing == DIR_N || Facing == DIR_NE) && !BlockedNorth(Sprite)) --slot.Y;
+  if ((Facing == DIR_SE || Facing == DIR_S || Facing == DIR_SW) && !BlockedSouth(Sprite)) ++slot.Y;
+}
+
+int32_t DistanceSq(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t dx = x1 - x2, dy = y1 - y2;
+  return dx * dx + dy * dy;
+}
+
+Direction DirectionTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int32_t dx = x2 - x1, dy = y2 - y1;
+  if (std::abs(dx) <= 64 && std::abs(dy) <= 64) {
+    if (std::abs(dy) > std::abs(dx)) return dy < 0 ? DIR_N : DIR_S;
+    return dx < 0 ? DIR_W : DIR_E;
+  }
+  // Far away, a small offset on one axis is noise: walk straight rather than zig-zag.
+  if (std::abs(dx) <= 20) dx = 0;
+  if (std::abs(dy) <= 20) dy = 0;
+  if (dx < 0) return dy < 0 ? DIR_NW : dy > 0 ? DIR_SW : DIR_W;
+  if (dx > 0) return dy < 0 ? DIR_NE : dy > 0 ? DIR_SE : DIR_E;
+  return dy < 0 ? DIR_N : DIR_S;
+}
+
+bool Overlaps(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return std::abs(x1 - x2) < 64 && std::abs(y1 - y2) < 64;
+}

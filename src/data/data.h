@@ -1,0 +1,49 @@
+// Data files: the sprite sheets cut into picture lists, the tile set, the panels and the sounds.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics/allegro_ptr.h"
+
+class TCharacterPictureList;
+
+// The four sounds of one character type. Owns nothing: copied into every character, the
+// samples belong to SoundFile.
+struct TSampleSet {
+  SAMPLE* Alert = nullptr;
+  SAMPLE* Swing = nullptr;
+  SAMPLE* Parry = nullptr;
+  SAMPLE* Pain = nullptr;
+};
+
+extern std::unique_ptr<TCharacterPictureList> PlayerPictures;
+extern std::unique_ptr<TCharacterPictureList> TorchManPictures;
+extern std::unique_ptr<TCharacterPictureList> SkeletonPictures;
+extern std::unique_ptr<TCharacterPictureList> ZombiePictures;
+
+extern DatafilePtr TileSetFile;
+extern DatafilePtr GuiFile;
+extern DatafilePtr SoundFile;
+
+// Borrowed from the files above.
+extern BITMAP* TileSetBitmap;
+extern BITMAP* PanelEmpty;
+extern BITMAP* PanelFull;
+extern TSampleSet PlayerSounds;
+extern TSampleSet SkeletonSounds;
+extern TSampleSet ZombieSounds;
+
+// Called once by start-up, after the display mode is set. Throws on the first failure,
+// with a message naming the file.
+void LoadData();
+// Called once by shutdown.
+void UnloadData();
+
+// Loads one named sheet object from DataPath + file and cuts it into a new picture list.
+std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileName,
+                                                       const std::string& objectName);
+// Loads a whole datafile from DataPath + file.
+DatafilePtr LoadDatafile(const std::string& fileName);
+// The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).
+TSampleSet GetSampleSet(int base);

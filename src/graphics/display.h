@@ -1,0 +1,19 @@
+// Display: the 640 x 480 mode, the back buffer every frame is composed in, flips and fades.
+#pragma once
+
+#include "graphics/allegro_ptr.h"
+
+// The off-screen picture of the next frame, in the screen's colour depth.
+extern BitmapPtr BackBuffer;
+
+// Called once by start-up: sets the mode (Fullscreen chooses) and creates BackBuffer.
+// Throws "Can't set graphic mode!" or "Can't create back buffer".
+void InitGraphics();
+// Called once per frame by the game loop: waits for the retrace and shows BackBuffer.
+void Flip();
+// Blends `bitmap` in over the centre of BackBuffer, showing every step; `step` is opacity per frame.
+void FadeIn(BITMAP* bitmap, int step);
+// Darkens BackBuffer, and with it the screen, to black.
+void FadeOut(int step);
+// Called once by shutdown: back to text mode, BackBuffer destroyed.
+void CloseGraphics();

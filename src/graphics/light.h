@@ -1,0 +1,27 @@
+// Darkness and light: a per-frame mask, dark everywhere but around the light-bearer.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/allegro_ptr.h"
+
+// makecol(240, 240, 240) in the display's depth; its grey level is the darkest alpha.
+extern int DarknessColour;
+// Screen-sized; its alpha bytes hold this frame's darkness (0 lit .. 240 dark). Read by DrawSprites.
+extern BitmapPtr LightMask;
+// 400 x 400 grey radial gradient stamped into the mask around the light source.
+extern BitmapPtr LightGradient;
+// Sprite slot that carries the light.
+extern int32_t LightSource;
+
+// Called once by start-up after the data is loaded.
+void InitLight();
+// A new size x size gradient: black at the centre, 240 grey beyond radius size/2 - 1.
+BitmapPtr MakeLightGradient(int size);
+// Called by the torch-bearer's PlaceAt with its own slot.
+void SetLightSource(int32_t slot);
+// Called once per frame by the game loop after DrawMap, before DrawSprites, with the same camera.
+// Leaves the trans blender (0, 0, 0, 128) set for the lit sprites.
+void DrawLight(BITMAP* target, int camX, int camY);
+// Called once by shutdown.
+void FreeLight();

@@ -1,0 +1,11 @@
+// The title screen and the error screen.
+#pragma once
+
+#include <string>
+
+// Called by the main sequence before every game. Fades the title in and waits for a key:
+// true for any key but Esc (play), false for Esc (leave). Throws "Can't create title!".
+bool TitleScreen();
+
+// Called for every failure once the display is up: the message on a dark red band, until Esc.
+void ShowError(const std::string& message);

@@ -1,0 +1,27 @@
+// Program start-up, shutdown and the main sequence of title screens and games.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TKeyboardInput;
+
+// Logic ticks pending; the 100 Hz timer adds to it on Allegro's timer thread.
+extern std::atomic<int32_t> TickCount;
+// The one keyboard device, for player 1; read by the knight. Lives until the process ends.
+extern std::unique_ptr<TKeyboardInput> KeyboardInput;
+
+// The timer callback: adds 1 to TickCount and nothing else.
+void TimerTick();
+// Installs Allegro's timer and TimerTick at 100 ticks a second; results ignored.
+void InstallTimer();
+
+// Brings every subsystem up in order; reports a failure itself and returns false.
+bool Initialize(int argc, char** argv);
+// Releases what Initialize created, in order. Only after a successful Initialize.
+void Finalize();
+
+// The whole program: Initialize, title screens and games, Finalize, allegro_exit.
+// Returns the process exit status: 0 after a normal quit, 1 after any failure.
+int RunProgram(int argc, char** argv);

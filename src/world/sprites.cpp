@@ -1,0 +1,67 @@
+// Sprite table: slots for everything drawn over the map, kept in depth order.
+#include "world/sprites.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "graphics/light.h"
+
+TSpriteSlot SpriteSlots[MAX_SPRITES];
+int32_t SpriteOrder[MAX_SPRITES];
+int32_t NextSprite = 0;
+int32_t ListenerX = 0;
+
+void ClearSprites() {
+  for (int i = 0; i < MAX_SPRITES; ++i) {
+    SpriteSlots[i].Y = SPRITE_UNUSED;
+    SpriteSlots[i].OffsetX = 0;
+    SpriteSlots[i].OffsetY = 0;
+    SpriteSlots[i].Picture = nullptr;
+    SpriteOrder[i] = i;
+  }
+  NextSprite = 0;
+}
+
+int32_t AllocateSprite() {
+  if (NextSprite < MAX_SPRITES) return NextSprite++;
+  NextSprite = 0;
+  while (NextSprite < MAX_SPRITES && SpriteSlots[NextSprite].Y != SPRITE_UNUSED) ++NextSprite;
+  if (NextSprite < MAX_SPRITES) {
+    // Step past the slot handed out, or the next call would give it to a second actor.
+    return NextSprite++;
+  }
+  NextSprite = MAX_SPRITES;
+  return -1;
+}
+
+void DrawSprites(BITMAP* target, int camX, int camY) {
+  // One bubble pass a frame: characters move a pixel a tick, so the order catches up quickly.
+  for (int p = 0; p < MAX_SPRITES - 1; ++p) {
+    if (SpriteSlots[SpriteOrder[p + 1]].Y > SpriteSlots[SpriteOrder[p]].Y) {
+      std::swap(SpriteOrder[p], SpriteOrder[p + 1]);
+    }
+  }
+  ListenerX = camX;
+
+  BITMAP* mask = LightMask.get();
+  for (int p = MAX_SPRITES - 1; p >= 0; --p) {
+    const TSpriteSlot& slot = SpriteSlots[SpriteOrder[p]];
+    if (slot.Y == SPRITE_UNUSED || slot.Picture == nullptr) continue;
+    const int sx = slot.X - camX + slot.OffsetX;
+    const int sy = slot.Y - camY + slot.OffsetY;
+    if (sx <= -slot.Picture->w || sy <= -slot.Picture->h || sx >= target->w || sy >= target->h) {
+      continue;
+    }
+    // Darkness at the middle of the footprint's lower edge; off the mask getpixel gives -1,
+    // whose top byte is 255 (black).
+    const int sample = mask ? getpixel(mask, slot.X - camX + 32, slot.Y - camY + 64) : 0;
+    const int light = static_cast<int>((static_cast<uint32_t>(sample) >> 24) & 0xFF);
+    draw_lit_rle_sprite(target, slot.Picture, sx, sy, light);
+  }
+}
+
+void PlaySampleAt(int32_t slot, SAMPLE* sample) {
+  if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return;
+  const int pan = ((SpriteSlots[slot].X - ListenerX) * 256) / 640;
+  play_sample(sample, 127, std::clamp(pan, 0, 255), 1000, 0);
+}

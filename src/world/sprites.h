@@ -1,0 +1,34 @@
+// Sprite table: slots for everything drawn over the map, kept in depth order.
+#pragma once
+
+#include <allegro.h>
+#include <cstdint>
+
+constexpr int MAX_SPRITES = 250;
+// A slot whose Y holds this is free.
+constexpr int32_t SPRITE_UNUSED = -129;
+
+struct TSpriteSlot {
+  int32_t X;        // world x of the owner's 64 x 64 footprint, top-left corner
+  int32_t Y;        // world y of that corner, or SPRITE_UNUSED
+  int32_t OffsetX;  // from the position to the drawn picture's top-left corner
+  int32_t OffsetY;
+  RLE_SPRITE* Picture;  // borrowed from a picture list; none: not drawn
+};
+
+extern TSpriteSlot SpriteSlots[MAX_SPRITES];
+// Slot indices in draw order, 0 the front.
+extern int32_t SpriteOrder[MAX_SPRITES];
+// Allocation cursor, 0..MAX_SPRITES.
+extern int32_t NextSprite;
+// Camera x of the last DrawSprites, for panning.
+extern int32_t ListenerX;
+
+// Called by level generation: frees every slot and resets the order and the cursor.
+void ClearSprites();
+// A slot no live actor holds, or -1 when the table is full. Marks nothing.
+int32_t AllocateSprite();
+// Called once per frame by the game loop after DrawLight, with the same camera.
+void DrawSprites(BITMAP* target, int camX, int camY);
+// Called by the characters when they swing, parry, are hurt or spot a hero.
+void PlaySampleAt(int32_t slot, SAMPLE* sample);

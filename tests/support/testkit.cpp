@@ -1,0 +1,105 @@
+// Shared helpers for the headless tests and the benchmarks.
+#include "testkit.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "actors/actor.h"
+#include "data/data.h"
+
+void EnsureHeadlessAllegro() {
+  static bool installed = false;
+  if (installed) return;
+  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    throw std::runtime_error("Can't install Allegro for the tests");
+  }
+  set_color_depth(32);
+  set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
+  installed = true;
+}
+
+TScriptedRandom::TScriptedRandom() : Previous(SetRandomSource(this)) {}
+
+TScriptedRandom::TScriptedRandom(std::initializer_list<int32_t> draws) : TScriptedRandom() {
+  Push(draws);
+}
+
+TScriptedRandom::~TScriptedRandom() { SetRandomSource(Previous); }
+
+void TScriptedRandom::Push(std::initializer_list<int32_t> draws) {
+  Draws.insert(Draws.end(), draws.begin(), draws.end());
+}
+
+int32_t TScriptedRandom::Next(int32_t n) {
+  Asked.push_back(n);
+  if (Draws.empty()) {
+    Exhausted = true;
+    return 0;
+  }
+  const int32_t draw = Draws.front();
+  Draws.pop_front();
+  if (draw < 0 || draw >= n) OutOfRange = true;
+  return draw;
+}
+
+int TFakeData::FrameColour(int direction, int column) {
+  return makecol(20 + direction * 25, 20 + column * 25, 200);
+}
+int TFakeData::PanelEmptyColour() { return makecol(40, 40, 40); }
+int TFakeData::PanelFullColour() { return makecol(200, 0, 0); }
+
+TFakeData::TFakeData(int frameSize) {
+  EnsureHeadlessAllegro();
+  BitmapPtr sheet(create_bitmap(8 * frameSize, 8 * frameSize));
+  for (int d = DIR_W; d <= DIR_SW; ++d) {
+    for (int c = 0; c < 8; ++c) {
+      rectfill(sheet.get(), c * frameSize, (d - 1) * frameSize, (c + 1) * frameSize - 1,
+               d * frameSize - 1, FrameColour(d, c));
+    }
+  }
+  PlayerPictures = std::make_unique<TCharacterPictureList>(sheet.get());
+  TorchManPictures = std::make_unique<TCharacterPictureList>(sheet.get());
+  SkeletonPictures = std::make_unique<TCharacterPictureList>(sheet.get());
+  ZombiePictures = std::make_unique<TCharacterPictureList>(sheet.get());
+
+  Empty.reset(create_bitmap(31, 27));
+  Full.reset(create_bitmap(31, 27));
+  clear_to_color(Empty.get(), PanelEmptyColour());
+  clear_to_color(Full.get(), PanelFullColour());
+  PanelEmpty = Empty.get();
+  PanelFull = Full.get();
+
+  for (int i = 0; i < 12; ++i) {
+    SAMPLE* sample = create_sample(8, 0, 22050, 16);
+    for (int j = 0; j < 16; ++j) static_cast<unsigned char*>(sample->data)[j] = 128;
+    Samples.push_back(sample);
+  }
+  auto set = [this](int base) {
+    TSampleSet s;
+    s.Swing = Samples[base];
+    s.Parry = Samples[base + 1];
+    s.Alert = Samples[base + 2];
+    s.Pain = Samples[base + 3];
+    return s;
+  };
+  PlayerSounds = set(0);
+  SkeletonSounds = set(4);
+  ZombieSounds = set(8);
+}
+
+TFakeData::~TFakeData() {
+  PlayerPictures.reset();
+  TorchManPictures.reset();
+  SkeletonPictures.reset();
+  ZombiePictures.reset();
+  PanelEmpty = PanelFull = nullptr;
+  PlayerSounds = SkeletonSounds = ZombieSounds = TSampleSet{};
+  for (SAMPLE* sample : Samples) destroy_sample(sample);
+}
+
+void SetKey(int code, bool down) { key[code] = down ? 1 : 0; }
+
+void ReleaseAllKeys() {
+  for (int i = 0; i < KEY_MAX; ++i) key[i] = 0;
+}

@@ -1,0 +1,59 @@
+// Shared helpers for the headless tests and the benchmarks: Allegro without a display,
+// scripted random draws, small stand-in data, and key presses.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "graphics/allegro_ptr.h"
+#include "main/random.h"
+
+// Installs Allegro once with no system driver and 32-bit colour; safe to call from every test.
+void EnsureHeadlessAllegro();
+
+// Hands out scripted draws in order; installed as the game's random source while it lives.
+// Running out of script is a test fault: Exhausted() turns true and 0 is returned.
+class TScriptedRandom : public TRandomSource {
+ public:
+  TScriptedRandom();
+  explicit TScriptedRandom(std::initializer_list<int32_t> draws);
+  ~TScriptedRandom() override;
+  void Push(std::initializer_list<int32_t> draws);
+  void Push(int32_t draw) { Draws.push_back(draw); }
+  int32_t Next(int32_t n) override;
+
+  std::deque<int32_t> Draws;
+  // Every n asked for, in order.
+  std::vector<int32_t> Asked;
+  bool Exhausted = false;
+  // A scripted draw outside 0..n-1 is a test fault too.
+  bool OutOfRange = false;
+
+ private:
+  TRandomSource* Previous;
+};
+
+// Stand-in data files in memory: four picture lists cut from small sheets, the two panels and
+// twelve silent samples, published through the data globals while the object lives.
+class TFakeData {
+ public:
+  // Frames of frameSize x frameSize; frame (d, c) of every sheet is filled with FrameColour(d, c).
+  explicit TFakeData(int frameSize = 16);
+  ~TFakeData();
+  static int FrameColour(int direction, int column);
+
+  BitmapPtr Empty;  // PanelEmpty: every pixel PanelEmptyColour()
+  BitmapPtr Full;   // PanelFull: every pixel PanelFullColour()
+  static int PanelEmptyColour();
+  static int PanelFullColour();
+  std::vector<SAMPLE*> Samples;  // 12, in sound.dat order
+};
+
+// Writes Allegro's key array as the keyboard handler would.
+void SetKey(int code, bool down);
+void ReleaseAllKeys();
