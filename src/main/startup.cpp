@@ -17,6 +17,7 @@
 #include "main/game.h"
 #include "main/random.h"
 #include "main/screens.h"
+#include "world/tilemap.h"
 
 std::atomic<int32_t> TickCount{0};
 std::unique_ptr<TKeyboardInput> KeyboardInput;
@@ -40,10 +41,16 @@ void ShowLoadingLine() {
   Flip();
 }
 
-// allegro_exit runs on every way out of the program, exceptions included.
+// allegro_exit runs on every way out of the program, exceptions included. Whatever a failed
+// start-up left behind goes first: Allegro cannot destroy a bitmap once it is shut down, and
+// the owning globals would try at process exit.
 struct TAllegroShutdown {
   ~TAllegroShutdown() {
     if (AllegroInstalled) {
+      FreeLight();
+      UnloadData();
+      FreeTileSet();
+      BackBuffer.reset();
       AllegroInstalled = false;
       allegro_exit();
     }
@@ -96,6 +103,7 @@ bool Initialize(int argc, char** argv) {
 void Finalize() {
   FreeLight();
   UnloadData();
+  FreeTileSet();
   CloseGraphics();
 }
 

@@ -21,6 +21,7 @@
 #include "main/game.h"
 #include "main/startup.h"
 #include "testkit.h"
+#include "world/tilemap.h"
 
 namespace {
 
@@ -304,6 +305,7 @@ class WholeGame : public GameLoop {
   }
   void TearDown() override {
     PresentFrame = Saved;
+    FreeTileSet();
     FreeLight();
     TileSetBitmap = nullptr;
     BackBuffer.reset();
