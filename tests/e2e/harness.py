@@ -21,6 +21,7 @@ wait is bounded. Needs Python 3 (standard library only), Xvfb, xdotool and Image
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -38,6 +39,34 @@ GREY = (128, 128, 128)
 BLUE = (0, 0, 255)
 DARK_RED = (128, 0, 0)
 LIGHT_RED = (255, 128, 128)
+
+
+GRID_ROW = re.compile(r"^[X psz]{10}$")
+
+
+def room_grids(text):
+    """Every 10 x 10 room grid the game printed, in order, each a list of ten rows."""
+    grids = []
+    rows = []
+    for line in text.split("\n"):
+        if GRID_ROW.match(line):
+            rows.append(line)
+            if len(rows) == 10:
+                grids.append(rows)
+                rows = []
+        else:
+            rows = []
+    return grids
+
+
+def is_title(shot):
+    """The title screen, fully faded in (its colours are exact only after the fade)."""
+    return shot.count(BLUE, 0, 16, 640, 24) > 20 and shot.count(WHITE, 0, 240, 640, 256) > 100
+
+
+def title_gone(shot):
+    """No trace of the title's text is left (the fade to black has ended)."""
+    return not any(r + g + b > 60 for _, _, (r, g, b) in shot.region(200, 240, 440, 256))
 
 
 class Failure(Exception):
@@ -336,6 +365,22 @@ class Game:
     def key_up(self, *keys):
         self.focus()
         self._xdotool("keyup", *keys)
+
+    def press(self, key, seconds=0.2):
+        """Holds one key long enough for the game loop, which looks at the keys once per logic
+        step rather than reading them from a buffer, to see it."""
+        self.hold([key], seconds)
+
+    def start_game(self, number=1, key="Return"):
+        """From the title screen, starts game number `number` of this run with `key`; returns
+        once its level is built (its room grid printed) and the title has faded out, so that the
+        game loop is running. Returns the new game's room grid."""
+        self.wait_screen(is_title, "the title before game %d" % number, timeout=20)
+        self.key(key)
+        grids = self.wait_stdout(lambda out: len(room_grids(out)) >= number and room_grids(out),
+                                 "the room grid of game %d" % number)
+        self.wait_screen(title_gone, "the title to fade out for game %d" % number)
+        return grids[number - 1]
 
     def hold(self, keys, seconds):
         """Holds the keys down together for `seconds`, then lets go."""

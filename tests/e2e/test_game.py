@@ -1,33 +1,11 @@
 # A whole session end to end: two games with play, a screenshot, and the title in between.
 import os
-import re
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import BLUE, WHITE, check  # noqa: E402
-
-GRID_ROW = re.compile(r"^[X psz]{10}$")
-
-
-def room_grids(text):
-    """Every printed 10 x 10 room grid, in order, each a list of ten rows."""
-    grids = []
-    rows = []
-    for line in text.split("\n"):
-        if GRID_ROW.match(line):
-            rows.append(line)
-            if len(rows) == 10:
-                grids.append(rows)
-                rows = []
-        else:
-            rows = []
-    return grids
-
-
-def is_title(shot):
-    return shot.count(BLUE, 0, 16, 640, 24) > 20 and shot.count(WHITE, 0, 240, 640, 256) > 100
+from harness import check, is_title, room_grids  # noqa: E402
 
 
 def check_grid(grid):
@@ -37,30 +15,23 @@ def check_grid(grid):
     check(grid[0] == "X" * 10 and grid[9] == "X" * 10, "solid border rows: %r" % grid)
 
 
-def start_game(game, number):
-    game.wait_screen(is_title, "the title before game %d" % number, timeout=20)
-    game.key("Return")
-    grids = game.wait_stdout(lambda out: len(room_grids(out)) >= number and room_grids(out),
-                             "the room grid of game %d" % number)
-    game.wait_screen(lambda s: not is_title(s), "the picture of game %d" % number)
-    return grids[number - 1]
-
-
 def test_two_games_with_play_and_a_screenshot(ctx):
     with ctx.display() as display, ctx.start(display, "-windowed") as game:
         game.wait_window()
-        first = start_game(game, 1)
+        first = game.start_game(1)
         check_grid(first)
 
         # A few seconds of play: walk the knight about and strike.
         game.hold(["d"], 1.0)
-        game.key("t", "t")
+        game.press("t")
+        game.press("t")
         game.hold(["s", "a"], 0.8)
         game.hold(["w"], 0.6)
-        game.key("t")
+        game.press("t")
         check(game.running(), "the game ended during play (status %s)" % game.process.returncode)
 
-        game.key("F12")
+        # Held for several logic steps, still one file.
+        game.press("F12", 0.3)
         shot_path = game.file("shoot0.pcx")
         harness.wait_until(lambda: os.path.isfile(shot_path) and os.path.getsize(shot_path) > 0,
                            10, "shoot0.pcx")
@@ -76,11 +47,11 @@ def test_two_games_with_play_and_a_screenshot(ctx):
         check(centre > 2 * max(corners) + 20, "centre (%.0f) not brighter than the corners %s"
               % (centre, corners))
 
-        game.key("Escape")
-        second = start_game(game, 2)
+        game.press("Escape")
+        second = game.start_game(2)
         check_grid(second)
         check(second != first, "the second game has the same level as the first")
-        game.key("Escape")
+        game.press("Escape")
         game.wait_screen(is_title, "the title after the second game", timeout=20)
         game.key("Escape")
         status = game.wait_exit()

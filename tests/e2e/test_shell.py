@@ -4,7 +4,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import BLACK, BLUE, DARK_RED, GREY, WHITE, check  # noqa: E402
+from harness import BLACK, BLUE, DARK_RED, GREY, WHITE, check, is_title  # noqa: E402
 
 FONT_W = 8
 FONT_H = 8
@@ -22,11 +22,6 @@ CREDIT_Y = 448
 def text_box(shot, colour, top, left=0):
     """Bounds of the pixels of `colour` in the 8-pixel text row starting at `top`."""
     return shot.bounds(lambda c: c == colour, left, top, shot.width, top + FONT_H)
-
-
-def is_title(shot):
-    # The fade has ended once the blue of the name is exactly blue.
-    return shot.count(BLUE, 0, 16, 640, 24) > 20 and shot.count(WHITE, 0, 240, 640, 256) > 100
 
 
 def is_centred(box, text, centre=320):
@@ -75,22 +70,21 @@ def test_title_screen_window_and_esc(ctx):
 def test_a_key_starts_a_game_and_esc_returns_to_the_title(ctx):
     with ctx.display() as display, ctx.start(display, "-windowed") as game:
         game.wait_window()
-        game.wait_screen(is_title, "the title screen")
-        game.key("Return")
-        # A level is generated: its room grid goes to stdout, and the title leaves the screen.
-        game.wait_stdout(lambda out: out.strip() != "", "the room grid on stdout")
-        game.wait_screen(lambda s: not is_title(s), "the game screen")
-        check(game.running(), "the game ended after the key")
-        game.key("Escape")
+        # Each game prints the grid of its fresh level.
+        game.start_game(1, key="Return")
+        game.press("Escape")
         game.wait_screen(is_title, "the title screen again", timeout=20)
-        # An arrow key starts a game too.
-        game.key("Left")
-        game.wait_screen(lambda s: not is_title(s), "the second game")
-        game.key("Escape")
-        game.wait_screen(is_title, "the title after the second game", timeout=20)
+        check(game.running(), "Esc in the game ended the program")
+        # An arrow key starts a game too; a letter as well.
+        game.start_game(2, key="Left")
+        game.press("Escape")
+        game.start_game(3, key="q")
+        game.press("Escape")
+        game.wait_screen(is_title, "the title after the third game", timeout=20)
         game.key("Escape")
         status = game.wait_exit()
         check(status == 0, "exit status %s" % status)
+        check(len(harness.room_grids(game.stdout)) == 3, "stdout: %r" % game.stdout)
 
 
 def test_missing_data_shows_the_error_band(ctx):
