@@ -11,9 +11,41 @@ BitmapPtr LightGradient;
 int32_t LightSource = 0;
 
 namespace {
+
 constexpr int MASK_W = 640;
 constexpr int MASK_H = 480;
 constexpr int GRADIENT_SIZE = 400;
+
+// The mask's colour bytes are black for good, so writing grey levels into its alpha bytes
+// through the write-alpha blender gives the same pixels as a plain fill and a plain copy of a
+// gradient that already holds its grey levels as alpha over black. Both are made once, with the
+// blender itself, and the two translucent passes of every frame become memory copies.
+BitmapPtr AlphaGradient;
+const BITMAP* AlphaGradientSource = nullptr;
+int DarkMaskPixel = 0;
+
+// What the write-alpha blender makes of `picture` drawn over black.
+BitmapPtr WriteAlphaOverBlack(BITMAP* picture) {
+  BitmapPtr result(create_bitmap(picture->w, picture->h));
+  if (!result) throw std::runtime_error("Can't create light gradient.");
+  clear_bitmap(result.get());
+  set_write_alpha_blender();
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  draw_trans_sprite(result.get(), picture, 0, 0);
+  drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+  return result;
+}
+
+void PrepareAlphaCopies() {
+  if (AlphaGradient && AlphaGradientSource == LightGradient.get()) return;
+  BitmapPtr dark(create_bitmap(1, 1));
+  if (!dark) throw std::runtime_error("Can't create light mask.");
+  clear_to_color(dark.get(), DarknessColour);
+  DarkMaskPixel = getpixel(WriteAlphaOverBlack(dark.get()).get(), 0, 0);
+  AlphaGradient = WriteAlphaOverBlack(LightGradient.get());
+  AlphaGradientSource = LightGradient.get();
+}
+
 }  // namespace
 
 void InitLight() {
@@ -22,6 +54,7 @@ void InitLight() {
   if (!LightMask) throw std::runtime_error("Can't create light mask.");
   clear_bitmap(LightMask.get());
   LightGradient = MakeLightGradient(GRADIENT_SIZE);
+  PrepareAlphaCopies();
 }
 
 BitmapPtr MakeLightGradient(int size) {
@@ -39,14 +72,15 @@ BitmapPtr MakeLightGradient(int size) {
 void SetLightSource(int32_t slot) { LightSource = slot; }
 
 void DrawLight(BITMAP* target, int camX, int camY) {
-  // In this mode a 32-bit draw writes the drawn grey level into the alpha byte only.
-  set_write_alpha_blender();
-  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-  rectfill(LightMask.get(), 0, 0, MASK_W, MASK_H, DarknessColour);
+  if (!LightMask || !LightGradient) return;
+  PrepareAlphaCopies();
+  drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+  clear_to_color(LightMask.get(), DarkMaskPixel);
   if (LightSource >= 0 && LightSource < MAX_SPRITES) {
+    // The gradient's centre sits on the middle of the light-bearer's footprint top edge.
     const TSpriteSlot& light = SpriteSlots[LightSource];
-    draw_trans_sprite(LightMask.get(), LightGradient.get(), light.X - camX - 168,
-                      light.Y - camY - 200);
+    blit(AlphaGradient.get(), LightMask.get(), 0, 0, light.X - camX - 168, light.Y - camY - 200,
+         AlphaGradient->w, AlphaGradient->h);
   }
   drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
   set_alpha_blender();
@@ -58,4 +92,6 @@ void DrawLight(BITMAP* target, int camX, int camY) {
 void FreeLight() {
   LightMask.reset();
   LightGradient.reset();
+  AlphaGradient.reset();
+  AlphaGradientSource = nullptr;
 }

@@ -30,5 +30,7 @@ void ClearSprites();
 int32_t AllocateSprite();
 // Called once per frame by the game loop after DrawLight, with the same camera.
 void DrawSprites(BITMAP* target, int camX, int camY);
+// The pan PlaySampleAt gives the slot: 0 at the view's left edge .. 255 at its right, clamped.
+int SamplePan(int32_t slot);
 // Called by the characters when they swing, parry, are hurt or spot a hero.
 void PlaySampleAt(int32_t slot, SAMPLE* sample);
