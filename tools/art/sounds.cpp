@@ -183,20 +183,21 @@ TWave Gurgle(TWave w, float depth, uint32_t seed) {
   return w;
 }
 
-// Peaks at -3 dB, with a few milliseconds of fade at both ends so nothing clicks.
+// A few milliseconds of fade at both ends so nothing clicks, then peaks at -3 dB.
 SamplePtr Finish(TWave w) {
   const int fade = Samples(0.006f);
+  const int n = static_cast<int>(w.size());
+  for (int i = 0; i < n; ++i) {
+    if (i < fade) w[i] *= static_cast<float>(i) / fade;
+    if (n - 1 - i < fade) w[i] *= static_cast<float>(n - 1 - i) / fade;
+  }
   float peak = 0;
   for (float v : w) peak = std::max(peak, std::fabs(v));
   const float gain = peak > 0 ? 0.7079f / peak : 0;
-  SamplePtr sample(create_sample(16, 0, SOUND_RATE, static_cast<int>(w.size())));
+  SamplePtr sample(create_sample(16, 0, SOUND_RATE, n));
   auto* data = static_cast<uint16_t*>(sample->data);
-  const int n = static_cast<int>(w.size());
   for (int i = 0; i < n; ++i) {
-    float v = w[i] * gain;
-    if (i < fade) v *= static_cast<float>(i) / fade;
-    if (n - 1 - i < fade) v *= static_cast<float>(n - 1 - i) / fade;
-    const int s = static_cast<int>(std::lround(v * 32767));
+    const int s = static_cast<int>(std::lround(w[i] * gain * 32767));
     data[i] = static_cast<uint16_t>(std::clamp(s, -32767, 32767) + 32768);  // Allegro's are unsigned
   }
   return sample;
