@@ -137,3 +137,31 @@ TEST_F(LightTest, TargetIsDarkenedByTheMaskAndTheSpriteBlenderIsLeft) {
   EXPECT_EQ(getpixel(probe.get(), 2, 0), makecol(255, 255, 255));
   EXPECT_LE(getr(getpixel(probe.get(), 3, 0)), 1);
 }
+
+// Without an alpha byte the mask is built with the translucent calls themselves.
+TEST(LightAtOtherDepths, MaskIsBuiltWithTheTranslucentCalls) {
+  EnsureHeadlessAllegro();
+  set_color_depth(16);
+  InitLight();
+  ClearSprites();
+  SetLightSource(3);
+  SpriteSlots[3].X = 1100;
+  SpriteSlots[3].Y = 1050;
+  BitmapPtr target(create_bitmap(640, 480));
+  clear_to_color(target.get(), makecol(200, 100, 50));
+  DrawLight(target.get(), 1000, 1000);
+  BitmapPtr reference(create_bitmap(640, 480));
+  clear_bitmap(reference.get());
+  set_write_alpha_blender();
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(reference.get(), 0, 0, 640, 480, DarknessColour);
+  draw_trans_sprite(reference.get(), LightGradient.get(), 100 - 168, 50 - 200);
+  solid_mode();
+  bool same = true;
+  for (int y = 0; y < 480; ++y) {
+    same = same && std::memcmp(reference->line[y], LightMask->line[y], 640 * 2) == 0;
+  }
+  EXPECT_TRUE(same);
+  FreeLight();
+  set_color_depth(32);
+}
