@@ -101,41 +101,45 @@ class TMemorySource : public TByteSource {
   uint64_t Left;
 };
 
-// The first bytes that a packed object expands to: enough to read its header. The packing is
-// Allegro's LZSS (4096-byte window, matches of 3 to 18 bytes).
-std::vector<unsigned char> UnpackHead(const std::vector<unsigned char>& packed, size_t wanted) {
+// Expands a packed object just far enough to prove that Allegro can: its stored bytes must
+// yield exactly `size` bytes and be used up, or Allegro's reader runs on into the next object and beyond.
+// The packing is Allegro's LZSS (4096-byte window, matches of 3 to 18 bytes). Returns the
+// first bytes, for the header check, or nothing when the stream is short.
+std::vector<unsigned char> Unpack(const std::vector<unsigned char>& packed, uint64_t size,
+                                  bool& whole) {
   constexpr int N = 4096, F = 18, THRESHOLD = 2;
-  std::vector<unsigned char> window(N, 0), out;
+  constexpr size_t HEAD = 8;
+  std::vector<unsigned char> window(N, 0), head;
+  uint64_t produced = 0;
   size_t in = 0;
   int r = N - F;
   unsigned flags = 0;
-  while (out.size() < wanted && in < packed.size()) {
+  auto emit = [&](unsigned char c) {
+    if (head.size() < HEAD) head.push_back(c);
+    window[r] = c;
+    r = (r + 1) & (N - 1);
+    ++produced;
+  };
+  while (produced < size) {
     flags >>= 1;
     if ((flags & 0x100) == 0) {
-      flags = packed[in++] | 0xFF00u;
       if (in >= packed.size()) break;
+      flags = packed[in++] | 0xFF00u;
     }
     if (flags & 1) {
-      const unsigned char c = packed[in++];
-      out.push_back(c);
-      window[r] = c;
-      r = (r + 1) & (N - 1);
+      if (in >= packed.size()) break;
+      emit(packed[in++]);
     } else {
       if (in + 2 > packed.size()) break;
       int i = packed[in++];
       int j = packed[in++];
       i |= (j & 0xF0) << 4;
       j = (j & 0x0F) + THRESHOLD;
-      for (int k = 0; k <= j; ++k) {
-        const unsigned char c = window[(i + k) & (N - 1)];
-        out.push_back(c);
-        window[r] = c;
-        r = (r + 1) & (N - 1);
-      }
+      for (int k = 0; k <= j && produced < size; ++k) emit(window[(i + k) & (N - 1)]);
     }
   }
-  if (out.size() > wanted) out.resize(wanted);
-  return out;
+  whole = produced == size && in == packed.size();
+  return head;
 }
 
 int Word(const unsigned char* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
@@ -203,11 +207,11 @@ bool CheckObject(TByteSource& in, int depth) {
   }
   std::vector<unsigned char> head;
   if (packed) {
-    // Enough packed bytes for the header even if every one is a literal.
-    const uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(stored), 32);
-    std::vector<unsigned char> start(static_cast<size_t>(take));
-    if (!in.Read(start.data(), take) || !in.Skip(static_cast<uint64_t>(stored) - take)) return false;
-    head = UnpackHead(start, 8);
+    std::vector<unsigned char> stream(static_cast<size_t>(stored));
+    if (!in.Read(stream.data(), static_cast<uint64_t>(stored))) return false;
+    bool whole = false;
+    head = Unpack(stream, size, whole);
+    if (!whole) return false;
   } else {
     const uint64_t take = std::min<uint64_t>(size, 8);
     head.resize(static_cast<size_t>(take));

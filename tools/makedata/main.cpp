@@ -38,18 +38,18 @@ void MakeSprites(const std::string& folder) {
     BitmapPtr sheet = DrawCharacterSheet(figure);
     objects.push_back(BitmapObject(name, sheet.get()));
   }
-  Publish(folder, "sprites.dat", objects, true);
+  Publish(folder, "sprites.dat", objects, false);
 }
 
 void MakeTileSet(const std::string& folder) {
   BitmapPtr tiles = DrawTileSet();
-  Publish(folder, "tileset.dat", {BitmapObject("TILESET", tiles.get())}, true);
+  Publish(folder, "tileset.dat", {BitmapObject("TILESET", tiles.get())}, false);
 }
 
 void MakePanels(const std::string& folder) {
   BitmapPtr empty = DrawPanel(false), full = DrawPanel(true);
   Publish(folder, "gui.dat", {BitmapObject("PANEL_EMPTY", empty.get()), BitmapObject("PANEL_FULL", full.get())},
-          true);
+          false);
 }
 
 const TVoice VOICES[] = {TVoice::Heroes, TVoice::Skeletons, TVoice::Zombies};
@@ -67,7 +67,7 @@ void MakeSounds(const std::string& folder, const std::string& waveFolder) {
       objects.push_back(SampleObject(name, sound.get()));
     }
   }
-  Publish(folder, "sound.dat", objects, true);
+  Publish(folder, "sound.dat", objects, false);
 }
 
 }  // namespace
