@@ -56,6 +56,7 @@ void TCanvas::Grow(int x0, int y0, int x1, int y1) {
 void TCanvas::Plot(int x, int y, float depth, TVec normal, TColour colour,
                    const TMaterial& material) {
   const int i = y * SIZE + x;
+  depth += material.DepthBias;
   if (depth <= Depth[i]) return;
   Depth[i] = depth;
   Part[i] = NextPart;

@@ -44,6 +44,7 @@ struct TMaterial {
   float Noise = 0;    // speckle, 0..1
   bool Glow = false;  // unshaded and bright in the middle, for flames
   TColour Core;       // the middle of a glowing part
+  float DepthBias = 0;  // pulls a part forward, so a flame's core shows through its mantle
   TPattern Pattern;
 };
 
