@@ -165,3 +165,22 @@ TEST(LightAtOtherDepths, MaskIsBuiltWithTheTranslucentCalls) {
   FreeLight();
   set_color_depth(32);
 }
+
+TEST_F(LightTest, SpritesNearTheLightKeepTheirColoursAndFarOnesFadeToBlack) {
+  const int colour = makecol(200, 150, 100);
+  BitmapPtr frame(create_bitmap(8, 8));
+  clear_to_color(frame.get(), colour);
+  RleSpritePtr picture(get_rle_sprite(frame.get()));
+  PlaceLight(1920, 2432);
+  // Feet on the gradient's centre, then far out in the dark.
+  SpriteSlots[1] = TSpriteSlot{1920, 2432 - 64, 0, 0, picture.get()};
+  SpriteSlots[2] = TSpriteSlot{1632 + 20, 2224 + 20, 0, 0, picture.get()};
+  clear_to_color(Target.get(), makecol(0, 0, 255));
+  DrawLight(Target.get(), 1632, 2224);
+  DrawSprites(Target.get(), 1632, 2224);
+  EXPECT_EQ(getpixel(Target.get(), 1920 - 1632 + 3, 2432 - 64 - 2224 + 3), colour);
+  const int dark = getpixel(Target.get(), 20 + 3, 20 + 3);
+  EXPECT_NEAR(getr(dark), 200 * 15 / 255, 2);
+  EXPECT_NEAR(getg(dark), 150 * 15 / 255, 2);
+  EXPECT_NEAR(getb(dark), 100 * 15 / 255, 2);
+}
