@@ -22,6 +22,7 @@ constexpr int GRADIENT_SIZE = 400;
 // blender itself, and the two translucent passes of every frame become memory copies.
 BitmapPtr AlphaGradient;
 const BITMAP* AlphaGradientSource = nullptr;
+int AlphaDarknessSource = 0;
 int DarkMaskPixel = 0;
 
 // What the write-alpha blender makes of `picture` drawn over black.
@@ -37,13 +38,25 @@ BitmapPtr WriteAlphaOverBlack(BITMAP* picture) {
 }
 
 void PrepareAlphaCopies() {
-  if (AlphaGradient && AlphaGradientSource == LightGradient.get()) return;
+  if (AlphaGradient && AlphaGradientSource == LightGradient.get() &&
+      AlphaDarknessSource == DarknessColour) {
+    return;
+  }
   BitmapPtr dark(create_bitmap(1, 1));
   if (!dark) throw std::runtime_error("Can't create light mask.");
   clear_to_color(dark.get(), DarknessColour);
   DarkMaskPixel = getpixel(WriteAlphaOverBlack(dark.get()).get(), 0, 0);
   AlphaGradient = WriteAlphaOverBlack(LightGradient.get());
   AlphaGradientSource = LightGradient.get();
+  AlphaDarknessSource = DarknessColour;
+}
+
+// The translucent fill and stamp themselves; without an alpha byte the copies would differ.
+void BuildMaskTranslucent(bool lit, int x, int y) {
+  set_write_alpha_blender();
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(LightMask.get(), 0, 0, MASK_W, MASK_H, DarknessColour);
+  if (lit) draw_trans_sprite(LightMask.get(), LightGradient.get(), x, y);
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ void InitLight() {
   if (!LightMask) throw std::runtime_error("Can't create light mask.");
   clear_bitmap(LightMask.get());
   LightGradient = MakeLightGradient(GRADIENT_SIZE);
-  PrepareAlphaCopies();
+  if (bitmap_color_depth(LightMask.get()) == 32) PrepareAlphaCopies();
 }
 
 BitmapPtr MakeLightGradient(int size) {
@@ -73,14 +86,22 @@ void SetLightSource(int32_t slot) { LightSource = slot; }
 
 void DrawLight(BITMAP* target, int camX, int camY) {
   if (!LightMask || !LightGradient) return;
-  PrepareAlphaCopies();
-  drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
-  clear_to_color(LightMask.get(), DarkMaskPixel);
-  if (LightSource >= 0 && LightSource < MAX_SPRITES) {
-    // The gradient's centre sits on the middle of the light-bearer's footprint top edge.
-    const TSpriteSlot& light = SpriteSlots[LightSource];
-    blit(AlphaGradient.get(), LightMask.get(), 0, 0, light.X - camX - 168, light.Y - camY - 200,
-         AlphaGradient->w, AlphaGradient->h);
+  // The gradient's centre sits on the middle of the light-bearer's footprint top edge.
+  const bool lit = LightSource >= 0 && LightSource < MAX_SPRITES;
+  int x = 0, y = 0;
+  if (lit) {
+    x = SpriteSlots[LightSource].X - camX - 168;
+    y = SpriteSlots[LightSource].Y - camY - 200;
+  }
+  if (bitmap_color_depth(LightMask.get()) == 32) {
+    PrepareAlphaCopies();
+    drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+    clear_to_color(LightMask.get(), DarkMaskPixel);
+    if (lit) {
+      blit(AlphaGradient.get(), LightMask.get(), 0, 0, x, y, AlphaGradient->w, AlphaGradient->h);
+    }
+  } else {
+    BuildMaskTranslucent(lit, x, y);
   }
   drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
   set_alpha_blender();

@@ -137,3 +137,50 @@ TEST_F(LightTest, TargetIsDarkenedByTheMaskAndTheSpriteBlenderIsLeft) {
   EXPECT_EQ(getpixel(probe.get(), 2, 0), makecol(255, 255, 255));
   EXPECT_LE(getr(getpixel(probe.get(), 3, 0)), 1);
 }
+
+// Without an alpha byte the mask is built with the translucent calls themselves.
+TEST(LightAtOtherDepths, MaskIsBuiltWithTheTranslucentCalls) {
+  EnsureHeadlessAllegro();
+  set_color_depth(16);
+  InitLight();
+  ClearSprites();
+  SetLightSource(3);
+  SpriteSlots[3].X = 1100;
+  SpriteSlots[3].Y = 1050;
+  BitmapPtr target(create_bitmap(640, 480));
+  clear_to_color(target.get(), makecol(200, 100, 50));
+  DrawLight(target.get(), 1000, 1000);
+  BitmapPtr reference(create_bitmap(640, 480));
+  clear_bitmap(reference.get());
+  set_write_alpha_blender();
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(reference.get(), 0, 0, 640, 480, DarknessColour);
+  draw_trans_sprite(reference.get(), LightGradient.get(), 100 - 168, 50 - 200);
+  solid_mode();
+  bool same = true;
+  for (int y = 0; y < 480; ++y) {
+    same = same && std::memcmp(reference->line[y], LightMask->line[y], 640 * 2) == 0;
+  }
+  EXPECT_TRUE(same);
+  FreeLight();
+  set_color_depth(32);
+}
+
+TEST_F(LightTest, SpritesNearTheLightKeepTheirColoursAndFarOnesFadeToBlack) {
+  const int colour = makecol(200, 150, 100);
+  BitmapPtr frame(create_bitmap(8, 8));
+  clear_to_color(frame.get(), colour);
+  RleSpritePtr picture(get_rle_sprite(frame.get()));
+  PlaceLight(1920, 2432);
+  // Feet on the gradient's centre, then far out in the dark.
+  SpriteSlots[1] = TSpriteSlot{1920, 2432 - 64, 0, 0, picture.get()};
+  SpriteSlots[2] = TSpriteSlot{1632 + 20, 2224 + 20, 0, 0, picture.get()};
+  clear_to_color(Target.get(), makecol(0, 0, 255));
+  DrawLight(Target.get(), 1632, 2224);
+  DrawSprites(Target.get(), 1632, 2224);
+  EXPECT_EQ(getpixel(Target.get(), 1920 - 1632 + 3, 2432 - 64 - 2224 + 3), colour);
+  const int dark = getpixel(Target.get(), 20 + 3, 20 + 3);
+  EXPECT_NEAR(getr(dark), 200 * 15 / 255, 2);
+  EXPECT_NEAR(getg(dark), 150 * 15 / 255, 2);
+  EXPECT_NEAR(getb(dark), 100 * 15 / 255, 2);
+}
