@@ -57,11 +57,12 @@ struct TArms {
   TVec FreeHand, FreePole;
 };
 
-TArms ArmsFor(TPose pose, const TRig& rig) {
+TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
+  const float dip = towardViewer > 0 ? towardViewer : 0;
   const float swing = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      return {{8, 32, 82}, {1, 0, -0.6f}, {0.3f, 0.95f, 0.1f}, {-15, -4, 58}, {-0.3f, -1, 0}};
+      return {{9, 30, 90 - 6 * dip}, {1, 0, -0.6f}, {0.4f, 0.85f, 0.3f - 0.55f * dip}, {-15, -4, 58}, {-0.3f, -1, 0}};
     case TPose::Block:
       return {{10, 16, 84}, {1, 0, -1}, {-1, 0.25f, 0.45f}, {-11, 12, 76}, {-1, 0, -1}};
     case TPose::Hurt:
@@ -91,7 +92,7 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   const float lean = pose == TPose::Strike ? 0.25f : pose == TPose::Hurt ? -0.35f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.1f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist);
-  const TArms arms = ArmsFor(pose, rig);
+  const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.BladeHand, arms.BladePole, shape);
   rig.SetArm(LEFT, arms.FreeHand, arms.FreePole, shape);
   const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});
