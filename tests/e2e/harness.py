@@ -177,6 +177,11 @@ class Image:
             n += 1
         return total / n if n else 0
 
+    def crop(self, x, y, width, height):
+        rows = [self.data[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Image(width, height, b"".join(rows))
+
     def save(self, path):
         with open(path, "wb") as out:
             out.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
@@ -350,8 +355,22 @@ class Game:
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def mapped(self):
+        """True when the "Zarvedel" window itself is on the screen. In full-screen mode Allegro
+        shows the picture in a screen-sized window of its own and leaves this one unmapped."""
+        out = run(["xwininfo", "-display", self.display.name, "-id", self.window_id],
+                  env=self.display.env()).decode()
+        return "IsViewable" in out
+
+    def fullscreen_picture(self):
+        """The 640 x 480 picture centred on the display, where full-screen mode puts it."""
+        shot = self.display.screenshot()
+        return shot.crop((shot.width - 640) // 2, (shot.height - 480) // 2, 640, 480)
+
     def focus(self):
-        self._xdotool("windowfocus", "--sync", self.window_id)
+        # A full-screen game grabs the keyboard and its named window is not viewable; the keys
+        # reach it all the same.
+        self._xdotool("windowfocus", "--sync", self.window_id, check_status=False)
 
     def key(self, *keys, delay_ms=60):
         """Presses and releases each key (xdotool key names: Escape, Return, a, F12, Up...)."""
@@ -403,7 +422,10 @@ class Game:
             if not self.running():
                 raise Failure("the game ended (status %s) while waiting for %s"
                               % (self.process.returncode, what))
-            shot = self.screenshot()
+            try:
+                shot = self.screenshot()
+            except Failure:
+                return None  # the window may not be viewable yet
             last[:] = [shot]
             return shot if predicate(shot) else None
         try:
