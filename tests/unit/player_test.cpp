@@ -24,6 +24,7 @@ class PlayerTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAllKeys();
+    ClearSprites();
     BackBuffer.reset();
   }
 
