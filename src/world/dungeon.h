@@ -13,6 +13,7 @@ extern int32_t RoomGrid[101];
 void GenerateLevel();
 // TileMap column and row of room cell n's top-left tile.
 std::pair<int, int> RoomOrigin(int n);
+// Each acts on one inner room cell (12..89, not on the grid's border); other cells are ignored.
 void FillWallRoom(int n);
 void PlaceHeroes(int n);
 void SpawnMonsters(int n);
