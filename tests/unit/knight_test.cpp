@@ -137,8 +137,10 @@ TEST_F(KnightTest, TurnWalkAndStrikeInOneTick) {
 }
 
 TEST_F(KnightTest, WalksAPixelATickAndStopsInTheFrameHeHad) {
+  Knight->Counter = 33;  // a turn starts the walk cycle afresh
   SetKey(KEY_D, true);
   Tick();
+  EXPECT_EQ(0, Knight->Counter);
   EXPECT_EQ(STATE_WALK, Knight->State);
   EXPECT_EQ(DIR_E, Knight->Facing);
   EXPECT_EQ(Frame(DIR_E, 0), Shown());
@@ -173,6 +175,13 @@ TEST_F(KnightTest, WalksAPixelATickAndStopsInTheFrameHeHad) {
   EXPECT_EQ(x, Knight->Slot().X);
   EXPECT_EQ(frame, Shown());
   Tick(30);
+  EXPECT_EQ(frame, Shown());
+  // Setting off the way he faces keeps the count and the frame.
+  const int32_t counter = Knight->Counter;
+  SetKey(KEY_D, true);
+  Tick();
+  EXPECT_EQ(STATE_WALK, Knight->State);
+  EXPECT_EQ(counter, Knight->Counter);
   EXPECT_EQ(frame, Shown());
 }
 

@@ -133,6 +133,13 @@ TEST_F(TorchManTest, WaitsUntilAHundredTicksAfterTheKnightLastFought) {
   EXPECT_EQ(125, ready_at);
   EXPECT_EQ(STATE_READY, Torch->State);
   EXPECT_EQ(640, Torch->Slot().X);
+
+  // A fight renews a shorter wait, such as the one after a block.
+  Torch->State = STATE_THINK;
+  Torch->Counter = 40;
+  Knight->State = STATE_HURT;
+  Torch->Update();
+  EXPECT_EQ(100, Torch->Counter);
 }
 
 TEST_F(TorchManTest, WalkingTorchManNoticesAFightOnlyWhenItAims) {
@@ -204,6 +211,7 @@ TEST_F(TorchManTest, ABlockEndsTheHurtStateWithoutTheDeathTest) {
   Torch->Hurt(1);  // blocked
   EXPECT_EQ(STATE_THINK, Torch->State);
   EXPECT_EQ(40, Torch->Counter);
+  EXPECT_TRUE(script.Draws.empty());
   Tick(40);
   EXPECT_EQ(STATE_READY, Torch->State);
   EXPECT_EQ(0, Torch->Health);
