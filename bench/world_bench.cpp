@@ -98,6 +98,12 @@ struct TWorldScene {
     SetLightSource(0);
   }
 
+  // The world's own bitmaps go before Allegro shuts down at exit.
+  ~TWorldScene() {
+    FreeLight();
+    FreeTileSet();
+  }
+
   std::unique_ptr<TCharacterPictureList> Sheets[4];
   BitmapPtr BackBuffer;
   bool StandIns = false;
