@@ -7,9 +7,8 @@
 
 namespace {
 
-// Hurt frames flush the figure red.
-constexpr TColour HURT_TINT = {1.15f, 0.72f, 0.68f};
-constexpr TColour NO_TINT = {1, 1, 1};
+// How far hurt frames flush the figure red.
+constexpr float HURT_REDNESS = 0.3f;
 
 void PaintFigure(TFigure figure, TPainter& painter, TPose pose) {
   switch (figure) {
@@ -34,7 +33,7 @@ BitmapPtr DrawCharacterSheet(TFigure figure) {
       const TView view(row, pose == TPose::Dead);
       TPainter painter(canvas, view);
       PaintFigure(figure, painter, pose);
-      canvas.Finish(pose == TPose::Hurt ? HURT_TINT : NO_TINT);
+      canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0);
       canvas.CopyTo(sheet.get(), column * FRAME_SIZE, row * FRAME_SIZE);
     }
   }

@@ -73,15 +73,16 @@ struct TArms {
   TVec ShieldShift;
 };
 
-TArms ArmsFor(TPose pose, const TRig& rig) {
+TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
+  const float dip = towardViewer > 0 ? towardViewer : 0;
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      return {{9, 34, 80}, {1, 0, -0.6f}, {0.35f, 0.93f, -0.05f},
+      return {{10, 31, 90 - 6 * dip}, {1, 0, -0.6f}, {0.45f, 0.85f, 0.25f - 0.5f * dip},
               {-17, 0, 66}, {-1, -0.5f, 0}, {-0.9f, 0.3f, 0}, {0, 0, 1}, {-3, 0, 0}};
     case TPose::Block:
       return {{15, -3, 62}, {0.5f, -1, 0}, {0.25f, -0.45f, 0.85f},
-              {-4, 17, 82}, {-1, -0.2f, -0.6f}, {0.05f, 1, 0.2f}, {0, 0, 1}, {0, 3, 2}};
+              {-12, 15, 84}, {-1, -0.2f, -0.6f}, {-0.25f, 1, 0.2f}, {0, 0, 1}, {-2, 3, 2}};
     case TPose::Hurt:
       return {{23, -6, 68}, {0, -1, 0.5f}, {0.6f, -0.25f, 0.75f},
               {-22, 2, 66}, {0, -1, 0.3f}, {-0.7f, 0.7f, 0.2f}, {0, 0, 1}, {-3, 2, 0}};
@@ -89,7 +90,7 @@ TArms ArmsFor(TPose pose, const TRig& rig) {
       return {{27, -6, 60}, {0, 0, 1}, {1, 0.05f, -0.2f},
               {-26, -6, 62}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {-13, 0, 6}};
     default:
-      return {{14, 9 + 4 * swingR, 58}, {0.5f, -1, 0}, {0.15f, 0.35f, 0.92f},
+      return {{14, 9 + 4 * swingR, 58}, {0.5f, -1, 0}, {0.35f, 0.2f, 0.92f},
               {-14, 10 + 3 * swingL, 60}, {-0.6f, -1, 0}, {-0.55f, 0.85f, 0}, {0, 0, 1},
               {-4, 3, 0}};
   }
@@ -111,7 +112,7 @@ void PaintKnight(TPainter& p, TPose pose) {
   const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0.03f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.3f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist);
-  const TArms arms = ArmsFor(pose, rig);
+  const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.SwordHand, arms.SwordPole, shape);
   rig.SetArm(LEFT, arms.ShieldHand, arms.ShieldPole, shape);
   const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});

@@ -41,9 +41,9 @@ struct TStep {
 
 TStep StepFor(TPose pose, float s) {
   switch (pose) {
-    case TPose::Walk2: return {{s, -s}, {0, 3}, 2.5f, 0};
+    case TPose::Walk2: return {{s, -s}, {0, 3}, 1, 0};
     case TPose::Walk3: return {{-2, 3}, {0, 11}, 0.5f, 0};
-    case TPose::Walk4: return {{-s, s}, {3, 0}, 2.5f, 0};
+    case TPose::Walk4: return {{-s, s}, {3, 0}, 1, 0};
     case TPose::Strike: return {{s * 1.1f, -s * 0.8f}, {0, 0}, 5, 1};
     case TPose::Block: return {{-s * 0.6f, s * 0.6f}, {0, 0}, 3.5f, 1};
     case TPose::Hurt: return {{-s * 0.9f, s * 0.3f}, {0, 5}, 2, 0};

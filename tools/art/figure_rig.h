@@ -16,6 +16,9 @@ class TView {
   // World up in figure space (differs for a figure lying down), for flames.
   TVec Up() const { return Fallen ? TVec{0, 1, 0} : TVec{0, 0, 1}; }
   bool IsFallen() const { return Fallen; }
+  // 1 for a figure facing the viewer (south), -1 facing away, 0 side on; lets a thrust dip
+  // towards the viewer so it does not hide behind its own hand.
+  float TowardViewer() const { return Cos; }
 
  private:
   TVec Turn(TVec local) const;  // figure space to world space (X east, Y south, Z up)

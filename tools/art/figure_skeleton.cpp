@@ -13,7 +13,7 @@ const TMaterial RUST = Material({160, 86, 44}, 0.35f, 0.6f);
 
 float Fraction(float v) { return v - std::floor(v); }
 
-bool Pelvis(const TVec& q, TColour&) { return !(q.X > -0.36f && q.X < 0.36f && q.Z < 0.25f); }
+bool Pelvis(const TVec& q, TColour&) { return !(q.X > -0.3f && q.X < 0.3f && q.Z < -0.1f); }
 
 bool Ribs(const TVec& q, TColour&) {
   if (q.Z < -0.72f || q.Z > 0.8f) return false;
@@ -57,11 +57,12 @@ struct TArms {
   TVec FreeHand, FreePole;
 };
 
-TArms ArmsFor(TPose pose, const TRig& rig) {
+TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
+  const float dip = towardViewer > 0 ? towardViewer : 0;
   const float swing = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      return {{8, 32, 82}, {1, 0, -0.6f}, {0.3f, 0.95f, 0.1f}, {-15, -4, 58}, {-0.3f, -1, 0}};
+      return {{9, 30, 90 - 6 * dip}, {1, 0, -0.6f}, {0.4f, 0.85f, 0.3f - 0.55f * dip}, {-15, -4, 58}, {-0.3f, -1, 0}};
     case TPose::Block:
       return {{10, 16, 84}, {1, 0, -1}, {-1, 0.25f, 0.45f}, {-11, 12, 76}, {-1, 0, -1}};
     case TPose::Hurt:
@@ -91,7 +92,7 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   const float lean = pose == TPose::Strike ? 0.25f : pose == TPose::Hurt ? -0.35f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.1f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist);
-  const TArms arms = ArmsFor(pose, rig);
+  const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.BladeHand, arms.BladePole, shape);
   rig.SetArm(LEFT, arms.FreeHand, arms.FreePole, shape);
   const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});
@@ -107,7 +108,7 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   }
   TMaterial pelvis = BONE;
   pelvis.Pattern = Pelvis;
-  p.Ellipsoid(rig.Pelvis + TVec{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 10.5f, 6.5f, 6.5f, pelvis);
+  p.Ellipsoid(rig.Pelvis + TVec{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 12, 7, 6.5f, pelvis);
   p.Limb(rig.Pelvis, rig.Neck, 2.3f, 2.0f, OLD_BONE);
   for (int i = 0; i < 4; ++i) {
     p.Sphere(Lerp(rig.Pelvis, rig.Chest, 0.2f + 0.22f * i) - forward * 1.5f, 2.9f, BONE);

@@ -14,9 +14,9 @@ const TMaterial TROUSERS = Material(TROUSER_COLOUR, 0, 0.3f);
 // The shirt hangs in tatters over a bare belly, with holes and a stain.
 bool Shirt(const TVec& q, TColour& colour) {
   const float around = std::atan2(q.X, q.Y);
-  if (q.Z < -0.5f + 0.22f * std::sin(7 * around) + 0.1f * std::sin(13 * around + 1)) {
+  if (q.Z < -0.38f + 0.24f * std::sin(7 * around) + 0.12f * std::sin(13 * around + 1)) {
     colour = SKIN_COLOUR;
-  } else if (std::sin(q.X * 11 + 1) * std::sin(q.Z * 9) * std::sin(q.Y * 7 + 2) > 0.6f) {
+  } else if (std::sin(q.X * 11 + 1) * std::sin(q.Z * 9) * std::sin(q.Y * 7 + 2) > 0.5f) {
     colour = SKIN_COLOUR;
   } else {
     const float sx = q.X - 0.3f, sz = q.Z - 0.15f;

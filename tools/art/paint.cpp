@@ -163,7 +163,7 @@ void TCanvas::Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMater
   ++NextPart;
 }
 
-void TCanvas::Finish(TColour tint) {
+void TCanvas::Finish(float redness) {
   if (MaxX < 0) return;
   const int x0 = std::max(0, MinX - 1), x1 = std::min(SIZE - 1, MaxX + 1);
   const int y0 = std::max(0, MinY - 1), y1 = std::min(SIZE - 1, MaxY + 1);
@@ -200,8 +200,10 @@ void TCanvas::Finish(TColour tint) {
       } else if (m == 1) {
         Pixels[i] = Mix(Scale(Pixels[i], 0.45f), OUTLINE, 0.3f);
       }
-      if (Part[i] != 0 && !Glowing[i]) {
-        Pixels[i] = {Pixels[i].R * tint.R, Pixels[i].G * tint.G, Pixels[i].B * tint.B};
+      if (redness > 0 && Part[i] != 0 && !Glowing[i]) {
+        const TColour& c = Pixels[i];
+        const float light = 0.3f * c.R + 0.59f * c.G + 0.11f * c.B;
+        Pixels[i] = Mix(c, {light * 1.45f, light * 0.5f, light * 0.45f}, redness);
       }
     }
   }

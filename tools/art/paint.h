@@ -73,9 +73,9 @@ class TCanvas {
   // axes: three orthonormal directions, radii along them.
   void Ellipsoid(TVec centre, const TVec axes[3], const float radii[3], const TMaterial& material);
   void Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMaterial& material);
-  // Dark rim around the figure, creases where one part passes in front of another, a colour
-  // multiplier over everything.
-  void Finish(TColour tint);
+  // Dark rim around the figure, creases where one part passes in front of another; redness
+  // 0..1 flushes the figure red (a hurt figure) while keeping its own colours readable.
+  void Finish(float redness);
   void CopyTo(BITMAP* sheet, int left, int top) const;
 
  private:
