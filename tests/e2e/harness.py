@@ -64,9 +64,9 @@ def is_title(shot):
     return shot.count(BLUE, 0, 16, 640, 24) > 20 and shot.count(WHITE, 0, 240, 640, 256) > 100
 
 
-def title_gone(shot):
-    """No trace of the title's text is left (the fade to black has ended)."""
-    return not any(r + g + b > 60 for _, _, (r, g, b) in shot.region(200, 240, 440, 256))
+def anything_drawn(shot):
+    """Some pixel is not black."""
+    return any(shot.data)
 
 
 class Failure(Exception):
@@ -392,13 +392,15 @@ class Game:
 
     def start_game(self, number=1, key="Return"):
         """From the title screen, starts game number `number` of this run with `key`; returns
-        once its level is built (its room grid printed) and the title has faded out, so that the
-        game loop is running. Returns the new game's room grid."""
+        once its level is built (its room grid printed, which happens after the fade to black)
+        and a frame of it is on the screen, so that the game loop is running. Returns the new
+        game's room grid."""
         self.wait_screen(is_title, "the title before game %d" % number, timeout=20)
         self.key(key)
         grids = self.wait_stdout(lambda out: len(room_grids(out)) >= number and room_grids(out),
                                  "the room grid of game %d" % number)
-        self.wait_screen(title_gone, "the title to fade out for game %d" % number)
+        self.wait_screen(lambda shot: not is_title(shot) and anything_drawn(shot),
+                         "the first frame of game %d" % number)
         return grids[number - 1]
 
     def hold(self, keys, seconds):
