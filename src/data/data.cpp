@@ -29,9 +29,6 @@ TSampleSet PlayerSounds;
 TSampleSet SkeletonSounds;
 TSampleSet ZombieSounds;
 
-// Stands in until the configuration module defines the data path; its definition wins.
-__attribute__((weak)) std::string DataPath = "./";
-
 namespace {
 
 constexpr int TILE_SET_SIZE = 512;
