@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, the sanitizer build of them, and the
-# end-to-end tests under Xvfb. Exits non-zero when anything fails.
+# end-to-end tests under Xvfb. Exits non-zero when anything fails; a second run with nothing
+# changed since the last passing one does nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Fingerprint of every file the build and the tests read (build trees and git's own files aside).
+fingerprint() {
+  find . \( -path ./build -o -path ./build-asan -o -path ./.git \) -prune -o -type f -print0 |
+    LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
+}
+stamp=build/.tests-passed
+current=$(fingerprint)
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$current" ]; then
+  echo "Nothing changed since the last passing run."
+  exit 0
+fi
+
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON >/dev/null
+[ -f build-asan/CMakeCache.txt ] ||
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
@@ -19,3 +33,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L unit)
 (cd build && ctest --output-on-failure -j"$jobs")
+
+echo "$current" > "$stamp"
+echo "All tests passed."

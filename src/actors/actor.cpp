@@ -8,7 +8,15 @@
 
 #include "world/tilemap.h"
 
+namespace {
+
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
+bool IsFacing(Direction d) { return d >= DIR_W && d <= DIR_SW; }
+
+}  // namespace
+
 TCharacterPictureList::TCharacterPictureList(BITMAP* sheet) {
+  if (sheet == nullptr) throw std::runtime_error("Sprite sheet is missing.");
   const int fw = sheet->w / 8;
   const int fh = sheet->h / 8;
   if (fw < 1 || fh < 1) throw std::runtime_error("Sprite sheet is too small to cut.");
@@ -23,7 +31,7 @@ TCharacterPictureList::TCharacterPictureList(BITMAP* sheet) {
 }
 
 TActor::TActor(int32_t sprite) : Sprite(sprite) {
-  if (sprite < 0 || sprite >= MAX_SPRITES) {
+  if (!IsSlot(sprite)) {
     throw std::runtime_error("Can't add actor to the sprite-list.  More sprites needed!");
   }
 }
@@ -32,7 +40,11 @@ void TActorList::Pack() {
   Items.erase(std::remove(Items.begin(), Items.end(), nullptr), Items.end());
 }
 
-TCharacterActor& AsCharacter(TActor& actor) { return dynamic_cast<TCharacterActor&>(actor); }
+TCharacterActor& AsCharacter(TActor& actor) {
+  auto* character = dynamic_cast<TCharacterActor*>(&actor);
+  if (character == nullptr) throw std::runtime_error("Actor is not a character.");
+  return *character;
+}
 
 TCharacterActor::TCharacterActor(const TCharacterPictureList* pictures, const TSampleSet& sounds,
                                  int32_t sprite)
@@ -42,11 +54,14 @@ TCharacterActor::TCharacterActor(const TCharacterPictureList* pictures, const TS
 }
 
 TCharacterActor::~TCharacterActor() {
-  if (EffectSprite >= 0 && EffectSprite < MAX_SPRITES) SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
+  if (IsSlot(EffectSprite)) SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
 }
 
 void TCharacterActor::ShowFrame(int column) {
-  Slot().Picture = Pictures ? Pictures->Frames[Facing][column].get() : nullptr;
+  // A hero whose placement found no free slot has nowhere to show anything.
+  if (!IsSlot(Sprite)) return;
+  const bool known = Pictures && IsFacing(Facing) && column >= 0 && column < 8;
+  Slot().Picture = known ? Pictures->Frames[Facing][column].get() : nullptr;
 }
 
 void TCharacterActor::Attack() {
@@ -55,7 +70,7 @@ void TCharacterActor::Attack() {
   Counter = 0;
   ShowFrame(PICTURE_STRIKE);
   // A character without an effect slot swings at nothing.
-  if (EffectSprite < 0 || EffectSprite >= MAX_SPRITES) return;
+  if (!IsSlot(EffectSprite) || !IsSlot(Sprite) || !IsFacing(Facing)) return;
   static const int32_t BoxOffset[9][2] = {
       {0, 0},     {-64, -16}, {-32, -32}, {0, -32}, {32, -32},
       {64, -16},  {32, 0},    {0, 0},     {-32, 0}};
@@ -74,6 +89,7 @@ void TCharacterActor::TakeDamage(int32_t damage) {
 }
 
 void TCharacterActor::WalkStep() {
+  if (!IsSlot(Sprite)) return;
   TSpriteSlot& slot = Slot();
   if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !BlockedWest(Sprite)) --slot.X;
   if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !BlockedEast(Sprite)) ++slot.X;

@@ -91,7 +91,7 @@ class TActorList {
 };
 
 class TCharacterActor;
-// Converts a list entry to a character; throws std::bad_cast when it is not one.
+// Converts a list entry to a character; throws "Actor is not a character." when it is not one.
 TCharacterActor& AsCharacter(TActor& actor);
 
 // The fighting, animated actor every hero and monster derives from.

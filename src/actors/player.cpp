@@ -1,8 +1,58 @@
 // Heroes: the player actor with camera and status panel, the knight and the torch-bearer.
 #include "actors/player.h"
 
+#include "actors/usrInput.h"
+#include "graphics/display.h"
 #include "graphics/light.h"
+#include "main/random.h"
 #include "main/startup.h"
+#include "world/tilemap.h"
+
+namespace {
+
+constexpr int32_t WORLD_SIZE = MAP_SIZE * TILE_SIZE;  // 4224
+// The hero's footprint centre lands in the middle of a 640 x 480 view.
+constexpr int32_t CAMERA_LEAD_X = 288;
+constexpr int32_t CAMERA_LEAD_Y = 208;
+// The view size when no back buffer exists yet.
+constexpr int32_t DEFAULT_VIEW_W = 640;
+constexpr int32_t DEFAULT_VIEW_H = 480;
+
+// The panel pictures are 31 x 27; the refresh copies that much whatever the bitmaps' size.
+constexpr int PANEL_W = 31;
+constexpr int PANEL_H = 27;
+
+constexpr int32_t HURT_TICKS = 20;
+constexpr int32_t STRIKE_BOX_TICKS = 10;
+constexpr int32_t STRIKE_TICKS = 25;
+constexpr int32_t WALK_CYCLE_TICKS = 40;
+constexpr int32_t TICKS_PER_WALK_FRAME = 10;
+
+// Squared distances: close enough to stop, and how far a walking knight may get ahead.
+constexpr int32_t NEAR_LEADER = 64 * 64;
+constexpr int32_t FAR_LEADER = 180 * 180;
+constexpr int32_t WAIT_AFTER_FIGHT = 100;
+constexpr int32_t WAIT_AFTER_BLOCK = 40;
+
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
+
+bool Fights(const TCharacterActor& character) {
+  return character.State == STATE_HURT || character.State == STATE_ATTACK;
+}
+
+// The end of a hurt state is the same for both heroes: up again, or down for good.
+void RecoverOrDie(TCharacterActor& hero) {
+  if (++hero.Counter != HURT_TICKS) return;
+  if (hero.Health > 0) {
+    hero.State = STATE_READY;
+    hero.ShowFrame(hero.Counter / TICKS_PER_WALK_FRAME);
+  } else {
+    hero.ShowFrame(PICTURE_DEAD);
+    hero.State = STATE_DEAD;
+  }
+}
+
+}  // namespace
 
 TPlayerActor::TPlayerActor(const TCharacterPictureList* pictures, const TSampleSet& sounds,
                            int32_t sprite)
@@ -20,10 +70,11 @@ void TPlayerActor::PlaceAt(int32_t tileX, int32_t tileY) {
   if (StatusBitmap && PanelFull) {
     blit(PanelFull, StatusBitmap.get(), 0, 0, 0, 0, StatusBitmap->w, StatusBitmap->h);
   }
-  if (Sprite < 0) return;
+  // A full table leaves the hero without a slot; every operation then leaves the table alone.
+  if (!IsSlot(Sprite)) return;
   TSpriteSlot& slot = Slot();
-  slot.X = tileX * 64;
-  slot.Y = tileY * 64;
+  slot.X = tileX * TILE_SIZE;
+  slot.Y = tileY * TILE_SIZE;
   slot.OffsetX = CHARACTER_OFFSET_X;
   slot.OffsetY = CHARACTER_OFFSET_Y;
   ShowFrame(PICTURE_STAND);
@@ -32,9 +83,36 @@ void TPlayerActor::PlaceAt(int32_t tileX, int32_t tileY) {
 void TPlayerActor::CameraOrigin(int32_t& x, int32_t& y) const {
   x = 0;
   y = 0;
+  if (IsSlot(Sprite)) {
+    x = Slot().X - CAMERA_LEAD_X;
+    y = Slot().Y - CAMERA_LEAD_Y;
+  }
+  const int32_t w = BackBuffer ? BackBuffer->w : DEFAULT_VIEW_W;
+  const int32_t h = BackBuffer ? BackBuffer->h : DEFAULT_VIEW_H;
+  if (x < 0) {
+    x = 0;
+  } else if (x > WORLD_SIZE - w) {
+    x = WORLD_SIZE - w;
+  }
+  if (y < 0) {
+    y = 0;
+  } else if (y > WORLD_SIZE - h) {
+    y = WORLD_SIZE - h;
+  }
 }
 
-void TPlayerActor::DrawStatus(BITMAP*, int, int) {}
+void TPlayerActor::DrawStatus(BITMAP* dest, int x, int y) {
+  if (ShownHealth != Health) {
+    if (StatusBitmap && PanelEmpty && PanelFull) {
+      blit(PanelEmpty, StatusBitmap.get(), 0, 0, 0, 0, PANEL_W, PANEL_H);
+      // The filled part grows from the bottom; below 0 health the row lies under the panel.
+      const int row = 25 - (Health * 24) / 10;
+      blit(PanelFull, StatusBitmap.get(), 0, row, 0, row, PANEL_W, PANEL_H);
+    }
+    ShownHealth = Health;
+  }
+  if (StatusBitmap && dest) draw_sprite(dest, StatusBitmap.get(), x, y);
+}
 
 TKnight::TKnight() : TPlayerActor(PlayerPictures.get(), PlayerSounds, AllocateSprite()) {}
 
@@ -43,9 +121,83 @@ void TKnight::PlaceAt(int32_t tileX, int32_t tileY) {
   EffectSprite = AllocateSprite();
 }
 
-void TKnight::Update() {}
-void TKnight::Hurt(int32_t) {}
-bool TKnight::CheckAttackButton() { return false; }
+bool TKnight::CheckAttackButton() {
+  const bool pressed = KeyboardInput && KeyboardInput->IsButtonPressed(0);
+  if (AttackHeld) {
+    // The latch opens only once the key is seen up.
+    AttackHeld = pressed;
+    return false;
+  }
+  if (!pressed) return false;
+  Attack();
+  AttackHeld = true;
+  return true;
+}
+
+void TKnight::Update() {
+  // Polled first in every tick, whatever the state, so the keyboard is read once a tick.
+  const Direction dir = KeyboardInput ? KeyboardInput->GetDirection() : DIR_NONE;
+  if (!IsSlot(Sprite)) return;
+
+  switch (State) {
+    case STATE_HURT:
+      RecoverOrDie(*this);
+      break;
+    case STATE_ATTACK:
+      ++Counter;
+      if (Counter == STRIKE_BOX_TICKS && IsSlot(EffectSprite)) {
+        SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
+      }
+      if (Counter == STRIKE_TICKS) {
+        Counter = 0;
+        ShowFrame(PICTURE_STAND);
+        State = STATE_READY;
+      }
+      break;
+    case STATE_DEAD:
+      break;
+    case STATE_WALK:
+      if (CheckAttackButton()) break;
+      if (dir == DIR_NONE) {
+        // He stops in whatever walking frame he had.
+        State = STATE_READY;
+        break;
+      }
+      Facing = dir;
+      WalkStep();
+      if (++Counter >= WALK_CYCLE_TICKS) Counter = 0;
+      ShowFrame(Counter / TICKS_PER_WALK_FRAME);
+      break;
+    default:
+      if (dir != DIR_NONE) {
+        State = STATE_WALK;
+        if (dir != Facing) {
+          Facing = dir;
+          Counter = 0;
+          ShowFrame(PICTURE_STAND);
+        }
+      }
+      CheckAttackButton();
+      break;
+  }
+}
+
+void TKnight::Hurt(int32_t damage) {
+  if (!IsSlot(Sprite)) return;
+  switch (State) {
+    case STATE_ATTACK:
+      // Striking covers him: the blow is parried and the strike goes on.
+      PlaySampleAt(Sprite, Sounds.Parry);
+      ShowFrame(PICTURE_BLOCK);
+      break;
+    case STATE_READY:
+    case STATE_WALK:
+      TakeDamage(damage);
+      break;
+    default:
+      break;
+  }
+}
 
 TTorchMan::TTorchMan() : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite()) {}
 
@@ -54,5 +206,83 @@ void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
   SetLightSource(Sprite);
 }
 
-void TTorchMan::Update() {}
-void TTorchMan::Hurt(int32_t) {}
+void TTorchMan::Update() {
+  if (Leader == nullptr || !IsSlot(Sprite)) return;
+  TCharacterActor& leader = AsCharacter(*Leader);
+  if (!IsSlot(leader.Sprite)) return;
+
+  const TSpriteSlot& own = Slot();
+  const TSpriteSlot& target = leader.Slot();
+  auto distance = [&] { return DistanceSq(own.X, own.Y, target.X, target.Y); };
+  auto aim = [&] { Facing = DirectionTo(own.X, own.Y, target.X, target.Y); };
+
+  switch (State) {
+    case STATE_HURT:
+      RecoverOrDie(*this);
+      break;
+    case STATE_DEAD:
+      break;
+    case STATE_THINK:
+      if (Fights(leader)) {
+        Counter = WAIT_AFTER_FIGHT;
+        break;
+      }
+      if (--Counter < 1) {
+        State = STATE_READY;
+        ShowFrame(PICTURE_STAND);
+      }
+      break;
+    case STATE_WALK:
+      WalkStep();
+      // Walks straight and aims again only once a walk cycle.
+      if (++Counter >= WALK_CYCLE_TICKS) {
+        aim();
+        Counter = 0;
+        if (Fights(leader) || distance() <= NEAR_LEADER) State = STATE_READY;
+      } else if (distance() <= NEAR_LEADER) {
+        State = STATE_READY;
+      }
+      ShowFrame(Counter / TICKS_PER_WALK_FRAME);
+      break;
+    default:
+      if (Fights(leader)) {
+        Counter = WAIT_AFTER_FIGHT;
+        State = STATE_THINK;
+      } else {
+        aim();
+        const bool leaderStands = leader.State == STATE_IDLE || leader.State == STATE_READY ||
+                                  leader.State == STATE_THINK;
+        if (leaderStands) {
+          if (distance() > NEAR_LEADER) State = STATE_WALK;
+        } else if (distance() >= FAR_LEADER) {
+          Counter = 0;
+          State = STATE_WALK;
+        }
+      }
+      ShowFrame(PICTURE_STAND);
+      break;
+  }
+}
+
+void TTorchMan::Hurt(int32_t damage) {
+  if (!IsSlot(Sprite)) return;
+  switch (State) {
+    case STATE_DEAD:
+      break;
+    case STATE_READY:
+    case STATE_WALK:
+      TakeDamage(damage);
+      break;
+    default:
+      // Waiting or already hurt, he holds the torch up: two blows in ten are blocked.
+      if (Random(10) >= 2) {
+        TakeDamage(damage);
+      } else {
+        PlaySampleAt(Sprite, Sounds.Parry);
+        ShowFrame(PICTURE_BLOCK);
+        Counter = WAIT_AFTER_BLOCK;
+        State = STATE_THINK;
+      }
+      break;
+  }
+}

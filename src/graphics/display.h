@@ -11,6 +11,9 @@ extern BitmapPtr BackBuffer;
 void InitGraphics();
 // Called once per frame by the game loop: waits for the retrace and shows BackBuffer.
 void Flip();
+// What Flip and every fade frame do to show BackBuffer (retrace, then a full blit to the
+// screen). Tests point it elsewhere to watch the frames without a display.
+extern void (*PresentFrame)();
 // Blends `bitmap` in over the centre of BackBuffer, showing every step; `step` is opacity per frame.
 void FadeIn(BITMAP* bitmap, int step);
 // Darkens BackBuffer, and with it the screen, to black.

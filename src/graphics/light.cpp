@@ -11,9 +11,54 @@ BitmapPtr LightGradient;
 int32_t LightSource = 0;
 
 namespace {
+
 constexpr int MASK_W = 640;
 constexpr int MASK_H = 480;
 constexpr int GRADIENT_SIZE = 400;
+
+// The mask's colour bytes are black for good, so writing grey levels into its alpha bytes
+// through the write-alpha blender gives the same pixels as a plain fill and a plain copy of a
+// gradient that already holds its grey levels as alpha over black. Both are made once, with the
+// blender itself, and the two translucent passes of every frame become memory copies.
+BitmapPtr AlphaGradient;
+const BITMAP* AlphaGradientSource = nullptr;
+int AlphaDarknessSource = 0;
+int DarkMaskPixel = 0;
+
+// What the write-alpha blender makes of `picture` drawn over black.
+BitmapPtr WriteAlphaOverBlack(BITMAP* picture) {
+  BitmapPtr result(create_bitmap(picture->w, picture->h));
+  if (!result) throw std::runtime_error("Can't create light gradient.");
+  clear_bitmap(result.get());
+  set_write_alpha_blender();
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  draw_trans_sprite(result.get(), picture, 0, 0);
+  drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+  return result;
+}
+
+void PrepareAlphaCopies() {
+  if (AlphaGradient && AlphaGradientSource == LightGradient.get() &&
+      AlphaDarknessSource == DarknessColour) {
+    return;
+  }
+  BitmapPtr dark(create_bitmap(1, 1));
+  if (!dark) throw std::runtime_error("Can't create light mask.");
+  clear_to_color(dark.get(), DarknessColour);
+  DarkMaskPixel = getpixel(WriteAlphaOverBlack(dark.get()).get(), 0, 0);
+  AlphaGradient = WriteAlphaOverBlack(LightGradient.get());
+  AlphaGradientSource = LightGradient.get();
+  AlphaDarknessSource = DarknessColour;
+}
+
+// The translucent fill and stamp themselves; without an alpha byte the copies would differ.
+void BuildMaskTranslucent(bool lit, int x, int y) {
+  set_write_alpha_blender();
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(LightMask.get(), 0, 0, MASK_W, MASK_H, DarknessColour);
+  if (lit) draw_trans_sprite(LightMask.get(), LightGradient.get(), x, y);
+}
+
 }  // namespace
 
 void InitLight() {
@@ -22,6 +67,7 @@ void InitLight() {
   if (!LightMask) throw std::runtime_error("Can't create light mask.");
   clear_bitmap(LightMask.get());
   LightGradient = MakeLightGradient(GRADIENT_SIZE);
+  if (bitmap_color_depth(LightMask.get()) == 32) PrepareAlphaCopies();
 }
 
 BitmapPtr MakeLightGradient(int size) {
@@ -39,14 +85,23 @@ BitmapPtr MakeLightGradient(int size) {
 void SetLightSource(int32_t slot) { LightSource = slot; }
 
 void DrawLight(BITMAP* target, int camX, int camY) {
-  // In this mode a 32-bit draw writes the drawn grey level into the alpha byte only.
-  set_write_alpha_blender();
-  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-  rectfill(LightMask.get(), 0, 0, MASK_W, MASK_H, DarknessColour);
-  if (LightSource >= 0 && LightSource < MAX_SPRITES) {
-    const TSpriteSlot& light = SpriteSlots[LightSource];
-    draw_trans_sprite(LightMask.get(), LightGradient.get(), light.X - camX - 168,
-                      light.Y - camY - 200);
+  if (!LightMask || !LightGradient) return;
+  // The gradient's centre sits on the middle of the light-bearer's footprint top edge.
+  const bool lit = LightSource >= 0 && LightSource < MAX_SPRITES;
+  int x = 0, y = 0;
+  if (lit) {
+    x = SpriteSlots[LightSource].X - camX - 168;
+    y = SpriteSlots[LightSource].Y - camY - 200;
+  }
+  if (bitmap_color_depth(LightMask.get()) == 32) {
+    PrepareAlphaCopies();
+    drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+    clear_to_color(LightMask.get(), DarkMaskPixel);
+    if (lit) {
+      blit(AlphaGradient.get(), LightMask.get(), 0, 0, x, y, AlphaGradient->w, AlphaGradient->h);
+    }
+  } else {
+    BuildMaskTranslucent(lit, x, y);
   }
   drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
   set_alpha_blender();
@@ -58,4 +113,6 @@ void DrawLight(BITMAP* target, int camX, int camY) {
 void FreeLight() {
   LightMask.reset();
   LightGradient.reset();
+  AlphaGradient.reset();
+  AlphaGradientSource = nullptr;
 }

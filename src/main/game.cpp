@@ -1,11 +1,133 @@
-// The game loop.
+// The game loop: a level built, then logic at 100 steps a second and a frame whenever it caught up.
 #include "main/game.h"
 
+#include <allegro.h>
+#include <sys/stat.h>
+
+#include <limits>
+#include <string>
+
 #include "actors/actor.h"
+#include "actors/player.h"
+#include "data/data.h"
+#include "graphics/display.h"
+#include "graphics/light.h"
+#include "main/startup.h"
+#include "world/dungeon.h"
+#include "world/sprites.h"
+#include "world/tilemap.h"
 
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 
-void PlayGame() {}
-void StartLevel() {}
-void TakeScreenshot(int32_t&) {}
+namespace {
+
+constexpr int PANEL_X = 10;
+constexpr int PANEL_Y = 420;
+constexpr int PANEL_SPACING = 30;
+
+bool FileExists(const std::string& name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0;
+}
+
+// Both lists go, heroes first, however the game ends.
+struct TListsRelease {
+  ~TListsRelease() {
+    PlayerList.reset();
+    EnemyList.reset();
+  }
+};
+
+TPlayerActor* HeroAt(int index) {
+  if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
+  return dynamic_cast<TPlayerActor*>(PlayerList->At(index));
+}
+
+}  // namespace
+
+void StartLevel() {
+  BuildTileSet(TileSetBitmap);
+  GenerateLevel();
+}
+
+void TakeScreenshot(int32_t& counter) {
+  constexpr int32_t LAST = std::numeric_limits<int32_t>::max();
+  // Earlier games' pictures are kept: the first free number from the counter on is taken.
+  std::string name = "shoot" + std::to_string(counter) + ".pcx";
+  while (FileExists(name) && counter < LAST) {
+    ++counter;
+    name = "shoot" + std::to_string(counter) + ".pcx";
+  }
+  if (screen) save_bitmap(name.c_str(), screen, nullptr);
+  if (counter < LAST) ++counter;
+  // One press, one file; and the time spent writing does not hurry the game afterwards.
+  key[KEY_F12] = 0;
+  TickCount = 1;
+}
+
+void UpdatePass(TActorList& list) {
+  const int count = list.Count();
+  bool sawEmpty = false;
+  for (int i = 0; i < count && i < list.Count(); ++i) {
+    if (TActor* actor = list.At(i)) {
+      actor->Update();
+    } else {
+      sawEmpty = true;
+    }
+  }
+  if (sawEmpty) list.Pack();
+}
+
+void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
+  if (key[KEY_ESC]) gameOver = true;
+  if (key[KEY_F12]) TakeScreenshot(screenshotCounter);
+  if (PlayerList) UpdatePass(*PlayerList);
+  if (EnemyList) UpdatePass(*EnemyList);
+}
+
+void DrawFrame() {
+  int32_t x = 0;
+  int32_t y = 0;
+  if (TPlayerActor* torchMan = HeroAt(1)) torchMan->CameraOrigin(x, y);
+  BITMAP* target = BackBuffer.get();
+  DrawMap(target, x, y);
+  DrawLight(target, x, y);
+  DrawSprites(target, x, y);
+  const int count = PlayerList ? PlayerList->Count() : 0;
+  for (int i = 0; i < count; ++i) {
+    if (TPlayerActor* hero = HeroAt(i)) {
+      hero->DrawStatus(target, PANEL_X, PANEL_Y + PANEL_SPACING * i);
+    }
+  }
+  Flip();
+}
+
+void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFrame) {
+  bool gameOver = false;
+  do {
+    // Logic catches up tick by tick before anything is drawn.
+    do {
+      LogicStep(gameOver, screenshotCounter);
+    } while (TickCount.fetch_sub(1) - 1 >= 1);
+    drawFrame();
+    while (TickCount.load() < 1) rest(1);
+  } while (!gameOver);
+}
+
+void PlayGame() {
+  FadeOut(8);
+  TListsRelease release;
+  PlayerList = std::make_unique<TActorList>();
+  PlayerList->Append(std::make_unique<TKnight>());
+  PlayerList->Append(std::make_unique<TTorchMan>());
+  if (auto* torchMan = dynamic_cast<TTorchMan*>(PlayerList->At(1))) {
+    torchMan->Leader = PlayerList->At(0);
+  }
+  EnemyList = std::make_unique<TActorList>();
+  int32_t screenshotCounter = 0;
+  StartLevel();
+  // The first step runs at once; the ticks spent building the level are dropped.
+  TickCount = 1;
+  RunGameLoop(screenshotCounter, DrawFrame);
+}

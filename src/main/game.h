@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TActorList;
@@ -16,3 +17,14 @@ void PlayGame();
 void StartLevel();
 // The F12 action: writes the screen to the first free "shoot<N>.pcx" from `counter` on.
 void TakeScreenshot(int32_t& counter);
+
+// The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
+// One update pass over `list`: each present entry in order, then the empty ones packed away.
+void UpdatePass(TActorList& list);
+// One logic step: Esc sets `gameOver`, F12 takes a screenshot, then heroes, then monsters.
+void LogicStep(bool& gameOver, int32_t& screenshotCounter);
+// Draws one frame from the torch-bearer's camera into BackBuffer and shows it.
+void DrawFrame();
+// Runs logic steps while ticks are pending, `drawFrame` once caught up, then rests 1 ms at a
+// time until the next tick; returns after the frame and wait that follow Esc.
+void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFrame);

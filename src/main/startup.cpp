@@ -1,12 +1,122 @@
 // Program start-up, shutdown and the main sequence.
 #include "main/startup.h"
 
+#include <allegro.h>
+
+#include <cerrno>
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
 #include "actors/usrInput.h"
+#include "data/data.h"
+#include "graphics/display.h"
+#include "graphics/light.h"
+#include "main/config.h"
+#include "main/game.h"
+#include "main/random.h"
+#include "main/screens.h"
+#include "world/tilemap.h"
 
 std::atomic<int32_t> TickCount{0};
 std::unique_ptr<TKeyboardInput> KeyboardInput;
 
-void TimerTick() { TickCount.fetch_add(1, std::memory_order_relaxed); }
-// The rest of start-up follows.
+namespace {
 
-int RunProgram(int, char**) { return 1; }
+bool AllegroInstalled = false;
+
+// Milliseconds since the system started: the one seed of the run.
+uint32_t MillisecondClock() {
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+void ShowLoadingLine() {
+  BITMAP* b = BackBuffer.get();
+  textout_centre_ex(b, font, "Downgrading your system, please wait...", b->w / 2, b->h / 2,
+                    makecol(255, 128, 128), -1);
+  Flip();
+}
+
+// allegro_exit runs on every way out of the program, exceptions included. Whatever a failed
+// start-up left behind goes first: Allegro cannot destroy a bitmap once it is shut down, and
+// the owning globals would try at process exit.
+struct TAllegroShutdown {
+  ~TAllegroShutdown() {
+    if (AllegroInstalled) {
+      FreeLight();
+      UnloadData();
+      FreeTileSet();
+      BackBuffer.reset();
+      AllegroInstalled = false;
+      allegro_exit();
+    }
+  }
+};
+
+}  // namespace
+
+void TimerTick() { TickCount.fetch_add(1, std::memory_order_relaxed); }
+
+void InstallTimer() {
+  install_timer();
+  install_int_ex(TimerTick, BPS_TO_TIMER(100));
+}
+
+bool Initialize(int argc, char** argv) {
+  try {
+    set_uformat(U_UTF8);
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) {
+      throw std::runtime_error("Can't initialize Allegro!");
+    }
+    AllegroInstalled = true;
+    LoadConfig(argc, argv);
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
+      install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);  // no music is fine; silence too
+    }
+    InitGraphics();
+    // From here on the screen can show what went wrong.
+    try {
+      set_window_title("Zarvedel");
+      ShowLoadingLine();
+      InstallTimer();
+      install_keyboard();
+      install_joystick(JOY_TYPE_AUTODETECT);
+      KeyboardInput = std::make_unique<TKeyboardInput>(1);
+      LoadData();
+      InitLight();
+      SeedRandom(MillisecondClock());
+      return true;
+    } catch (const std::exception& failure) {
+      ShowError(failure.what());
+      return false;
+    }
+  } catch (const std::exception& failure) {
+    std::cout << failure.what() << std::endl;
+    return false;
+  }
+}
+
+void Finalize() {
+  FreeLight();
+  UnloadData();
+  FreeTileSet();
+  CloseGraphics();
+}
+
+int RunProgram(int argc, char** argv) {
+  TAllegroShutdown shutdown;
+  if (!Initialize(argc, argv)) return 1;
+  int status = 0;
+  try {
+    while (TitleScreen()) PlayGame();
+  } catch (const std::exception& failure) {
+    status = 1;
+    ShowError(failure.what());
+  }
+  Finalize();
+  return status;
+}

@@ -46,7 +46,7 @@ template <typename Mark>
 void TakeRooms(int count, Mark mark) {
   for (int taken = 0; taken < count;) {
     const int k = Random(GRID_CELLS) + 1;
-    if (RoomGrid[k] != ' ') continue;
+    if (k < 1 || k > GRID_CELLS || RoomGrid[k] != ' ') continue;
     RoomGrid[k] = mark(taken);
     ++taken;
   }

@@ -11,6 +11,13 @@ int32_t SpriteOrder[MAX_SPRITES];
 int32_t NextSprite = 0;
 int32_t ListenerX = 0;
 
+namespace {
+// Once the cursor has run out, every call scans. A slot is live only once its owner writes a
+// position, so a scan starts past the slot it handed out last and never hands that one out
+// again at once: a constructor taking two slots in a row must not get the same one twice.
+int32_t LastScanned = -1;
+}  // namespace
+
 void ClearSprites() {
   for (int i = 0; i < MAX_SPRITES; ++i) {
     SpriteSlots[i].Y = SPRITE_UNUSED;
@@ -20,17 +27,20 @@ void ClearSprites() {
     SpriteOrder[i] = i;
   }
   NextSprite = 0;
+  LastScanned = -1;
 }
 
 int32_t AllocateSprite() {
   if (NextSprite < MAX_SPRITES) return NextSprite++;
-  NextSprite = 0;
-  while (NextSprite < MAX_SPRITES && SpriteSlots[NextSprite].Y != SPRITE_UNUSED) ++NextSprite;
-  if (NextSprite < MAX_SPRITES) {
-    // Step past the slot handed out, or the next call would give it to a second actor.
-    return NextSprite++;
+  const int32_t start = LastScanned + 1;
+  for (int32_t i = 0; i < MAX_SPRITES; ++i) {
+    const int32_t slot = (start + i) % MAX_SPRITES;
+    if (slot != LastScanned && SpriteSlots[slot].Y == SPRITE_UNUSED) {
+      LastScanned = slot;
+      return slot;
+    }
   }
-  NextSprite = MAX_SPRITES;
+  LastScanned = -1;
   return -1;
 }
 
@@ -60,8 +70,14 @@ void DrawSprites(BITMAP* target, int camX, int camY) {
   }
 }
 
+int SamplePan(int32_t slot) {
+  if (slot < 0 || slot >= MAX_SPRITES) return 128;
+  // 640 is the view's width; off the view the pan stays at the nearer edge.
+  const int64_t pan = (static_cast<int64_t>(SpriteSlots[slot].X) - ListenerX) * 256 / 640;
+  return static_cast<int>(std::clamp<int64_t>(pan, 0, 255));
+}
+
 void PlaySampleAt(int32_t slot, SAMPLE* sample) {
   if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return;
-  const int pan = ((SpriteSlots[slot].X - ListenerX) * 256) / 640;
-  play_sample(sample, 127, std::clamp(pan, 0, 255), 1000, 0);
+  play_sample(sample, 127, SamplePan(slot), 1000, 0);
 }

@@ -26,9 +26,12 @@ extern int32_t ListenerX;
 
 // Called by level generation: frees every slot and resets the order and the cursor.
 void ClearSprites();
-// A slot no live actor holds, or -1 when the table is full. Marks nothing.
+// A slot no live actor holds, or -1 when the table is full. Marks nothing. Hands out 0, 1, 2, ...
+// after a clear; once the cursor has run out, every call scans for a free slot.
 int32_t AllocateSprite();
 // Called once per frame by the game loop after DrawLight, with the same camera.
 void DrawSprites(BITMAP* target, int camX, int camY);
+// The pan PlaySampleAt gives the slot: 0 at the view's left edge .. 255 at its right, clamped.
+int SamplePan(int32_t slot);
 // Called by the characters when they swing, parry, are hurt or spot a hero.
 void PlaySampleAt(int32_t slot, SAMPLE* sample);

@@ -66,6 +66,7 @@ void DrawMap(BITMAP* target, int camX, int camY) {
 }
 
 bool BlockedWest(int32_t slot) {
+  if (slot < 0 || slot >= MAX_SPRITES) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.X % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
@@ -73,6 +74,7 @@ bool BlockedWest(int32_t slot) {
 }
 
 bool BlockedEast(int32_t slot) {
+  if (slot < 0 || slot >= MAX_SPRITES) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.X % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
@@ -80,6 +82,7 @@ bool BlockedEast(int32_t slot) {
 }
 
 bool BlockedNorth(int32_t slot) {
+  if (slot < 0 || slot >= MAX_SPRITES) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.Y % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
@@ -87,6 +90,7 @@ bool BlockedNorth(int32_t slot) {
 }
 
 bool BlockedSouth(int32_t slot) {
+  if (slot < 0 || slot >= MAX_SPRITES) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.Y % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;

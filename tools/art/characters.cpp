@@ -1,15 +1,40 @@
-// The character sprite sheets, drawn in code. (First cut: a plain figure per frame.)
+// The character sprite sheets, drawn in code from a posed body rig per frame.
 #include "art/characters.h"
 
+#include <stdexcept>
+
+#include "art/figure_rig.h"
+
+namespace {
+
+// How far hurt frames flush the figure red.
+constexpr float HURT_REDNESS = 0.3f;
+
+void PaintFigure(TFigure figure, TPainter& painter, TPose pose) {
+  switch (figure) {
+    case TFigure::Knight: PaintKnight(painter, pose); return;
+    case TFigure::TorchBearer: PaintTorchBearer(painter, pose); return;
+    case TFigure::Skeleton: PaintSkeleton(painter, pose); return;
+    case TFigure::Zombie: PaintZombie(painter, pose); return;
+  }
+}
+
+}  // namespace
+
 BitmapPtr DrawCharacterSheet(TFigure figure) {
-  BitmapPtr sheet(create_bitmap(8 * FRAME_SIZE, 8 * FRAME_SIZE));
+  BitmapPtr sheet(create_bitmap_ex(32, 8 * FRAME_SIZE, 8 * FRAME_SIZE));
+  if (!sheet) throw std::runtime_error("Can't make a character sheet.");
   clear_to_color(sheet.get(), bitmap_mask_color(sheet.get()));
-  const int colours[] = {makecol(160, 170, 190), makecol(170, 120, 60), makecol(230, 225, 200),
-                         makecol(110, 150, 100)};
+  TCanvas canvas;
   for (int row = 0; row < 8; ++row) {
-    for (int col = 0; col < 8; ++col) {
-      const int x = col * FRAME_SIZE + 127, y = row * FRAME_SIZE + 140;
-      ellipsefill(sheet.get(), x, y, 22, 48, colours[static_cast<int>(figure)]);
+    for (int column = 0; column < 8; ++column) {
+      const TPose pose = static_cast<TPose>(column);
+      canvas.Clear();
+      const TView view(row, pose == TPose::Dead);
+      TPainter painter(canvas, view);
+      PaintFigure(figure, painter, pose);
+      canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0);
+      canvas.CopyTo(sheet.get(), column * FRAME_SIZE, row * FRAME_SIZE);
     }
   }
   return sheet;

@@ -1,0 +1,85 @@
+// Configuration file and command line: where the settings live and full screen or window.
+#include "main/config.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+bool Fullscreen = true;
+std::string DataPath = "./";
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates `path` and any missing parents; true when it is a directory afterwards.
+bool MakeDirectories(const std::string& path) {
+  if (path.empty() || IsDirectory(path)) return !path.empty();
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
+    return false;
+  }
+  return (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && IsDirectory(path);
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The per-user configuration folder, or "" when there is no usable one. Relative paths are
+// not trusted: they would move with the working directory.
+std::string UserConfigFolder() {
+  std::string folder = Environment("XDG_CONFIG_HOME");
+  if (folder.empty() || folder[0] != '/') {
+    const std::string home = Environment("HOME");
+    if (home.empty() || home[0] != '/') return "";
+    folder = home + (home.back() == '/' ? "" : "/") + ".config";
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return MakeDirectories(folder) ? folder : "";
+}
+
+// The running executable: Allegro knows it from the system; the command line is the fallback
+// when Allegro runs without a system driver.
+std::string ExecutablePath(int argc, char** argv) {
+  char buffer[4096] = "";
+  get_executable_name(buffer, sizeof(buffer));
+  std::string path = buffer;
+  if ((path.empty() || path.back() == '/') && argc > 0 && argv && argv[0]) path = argv[0];
+  return path;
+}
+
+}  // namespace
+
+std::string ConfigFilePath(const std::string& exePath) {
+  const size_t slash = exePath.find_last_of('/');
+  const std::string exeFolder = slash == std::string::npos ? "./" : exePath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  if (name.empty()) name = "zarvedel";
+
+  const std::string userFolder = UserConfigFolder();
+  const std::string folder = userFolder.empty() ? exeFolder : userFolder + "/" + name + "/";
+  return folder + name + ".cfg";
+}
+
+void LoadConfig(int argc, char** argv) {
+  // Allegro keeps its own copy of the path.
+  const std::string path = ConfigFilePath(ExecutablePath(argc, argv));
+  override_config_file(path.c_str());
+
+  Fullscreen = std::strcmp(get_config_string("graphics", "fullscreen", "true"), "true") == 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-windowed") == 0) Fullscreen = false;
+    if (std::strcmp(argv[i], "-fullscreen") == 0) Fullscreen = true;
+  }
+  DataPath = "./";
+}

@@ -1,0 +1,58 @@
+// The title screen and the error screen.
+#include "main/screens.h"
+
+#include <allegro.h>
+
+#include <stdexcept>
+
+#include "graphics/display.h"
+
+namespace {
+
+void Centred(BITMAP* target, const char* text, int x, int y, int colour) {
+  textout_centre_ex(target, font, text, x, y, colour, -1);
+}
+
+bool IsEsc(int k) { return (k >> 8) == KEY_ESC; }
+
+}  // namespace
+
+bool TitleScreen() {
+  FadeOut(10);
+  BitmapPtr picture(create_bitmap(screen->w, screen->h));
+  if (!picture) throw std::runtime_error("Can't create title!");
+  clear_to_color(picture.get(), 0);
+
+  BITMAP* p = picture.get();
+  const int x = p->w / 2;
+  const int grey = makecol(128, 128, 128);
+  const int white = makecol(255, 255, 255);
+  Centred(p, "Zarvedel", x, 16, makecol(0, 0, 255));
+  Centred(p, "Game concept prototype", x, 24, grey);
+  Centred(p, "Press [Esc] to exit", x, 240, white);
+  Centred(p, "Press any other key to test it", x, 248, white);
+  Centred(p, "Made by a small team of hobby developers", x, 448, grey);
+
+  FadeIn(p, 10);
+  // Keys pressed before or during the fade do not decide.
+  clear_keybuf();
+  return !IsEsc(readkey());
+}
+
+void ShowError(const std::string& message) {
+  const int w = SCREEN_W;
+  const int h = SCREEN_H;
+  const int white = makecol(255, 255, 255);
+  rectfill(screen, 0, (h * 2) / 5, w, (h * 3) / 5, makecol(128, 0, 0));
+  // The right edge lies at x = w, just off the screen, so only three sides show.
+  rect(screen, 0, (h * 2) / 5, w, (h * 3) / 5, white);
+  Centred(screen, message.c_str(), w / 2, h / 2 - 12, white);
+  Centred(screen, "Press <Esc> key to continue", w / 2, h / 2 + 4, white);
+
+  // Keys left in the buffer from before the failure are read first.
+  int k = readkey();
+  while (!IsEsc(k)) {
+    rest(100);
+    k = readkey();
+  }
+}

@@ -1,0 +1,497 @@
+# End-to-end harness: drives the real game under its own Xvfb with xdotool and reads its screen.
+"""Shared by every tests/e2e/test_*.py script.
+
+A script defines test functions taking a Context and ends with
+
+    if __name__ == "__main__":
+        harness.main([test_one, test_two])
+
+CTest runs it as `python3 script --game <exe> --data <build dir>`. Typical test:
+
+    def test_title(ctx):
+        with ctx.display() as display, ctx.start(display, "-windowed") as game:
+            game.wait_window()
+            shot = game.wait_screen(lambda s: s.pixel(320, 20) == BLUE, "the title")
+            game.key("Escape")
+            harness.check(game.wait_exit() == 0, "exit status")
+
+Everything started here is stopped again when the `with` blocks end, also on failure, and every
+wait is bounded. Needs Python 3 (standard library only), Xvfb, xdotool and ImageMagick's import.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+DATA_FILES = ("sprites.dat", "tileset.dat", "gui.dat", "sound.dat")
+WINDOW_NAME = "Zarvedel"
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+GREY = (128, 128, 128)
+BLUE = (0, 0, 255)
+DARK_RED = (128, 0, 0)
+LIGHT_RED = (255, 128, 128)
+
+
+GRID_ROW = re.compile(r"^[X psz]{10}$")
+
+
+def room_grids(text):
+    """Every 10 x 10 room grid the game printed, in order, each a list of ten rows."""
+    grids = []
+    rows = []
+    for line in text.split("\n"):
+        if GRID_ROW.match(line):
+            rows.append(line)
+            if len(rows) == 10:
+                grids.append(rows)
+                rows = []
+        else:
+            rows = []
+    return grids
+
+
+def is_title(shot):
+    """The title screen, fully faded in (its colours are exact only after the fade)."""
+    return shot.count(BLUE, 0, 16, 640, 24) > 20 and shot.count(WHITE, 0, 240, 640, 256) > 100
+
+
+def title_gone(shot):
+    """No trace of the title's text is left (the fade to black has ended)."""
+    return not any(r + g + b > 60 for _, _, (r, g, b) in shot.region(200, 240, 440, 256))
+
+
+class Failure(Exception):
+    """A check of a test failed."""
+
+
+class Skip(Exception):
+    """A test cannot run here (for example the data files are not built yet)."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, what, interval=0.1):
+    """Polls `predicate` until it returns something true; fails after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def run(command, env=None, timeout=20, check_status=True):
+    """Runs a helper command (xdotool, import) and returns its standard output as bytes."""
+    try:
+        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s did not finish within %d s" % (command[0], timeout))
+    if check_status and done.returncode != 0:
+        raise Failure("%s failed (%d): %s" % (" ".join(command), done.returncode,
+                                               done.stderr.decode(errors="replace").strip()))
+    return done.stdout
+
+
+class Image:
+    """An RGB picture: a screenshot, or a PCX/PNG file read through ImageMagick."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = data
+
+    @staticmethod
+    def from_ppm(blob):
+        # P6 header: magic, width, height, maximum, each separated by white space (comments too).
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while blob[pos:pos + 1].isspace():
+                pos += 1
+            if blob[pos:pos + 1] == b"#":
+                pos = blob.index(b"\n", pos) + 1
+                continue
+            start = pos
+            while not blob[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(blob[start:pos])
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise Failure("unexpected picture format %r" % fields)
+        width, height = int(fields[1]), int(fields[2])
+        data = blob[pos + 1:pos + 1 + width * height * 3]
+        if len(data) != width * height * 3:
+            raise Failure("truncated picture")
+        return Image(width, height, data)
+
+    @staticmethod
+    def load(path):
+        return Image.from_ppm(run(["convert", path, "-depth", "8", "ppm:-"]))
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region(self, x0, y0, x1, y1):
+        """Every (x, y, colour) with x0 <= x < x1 and y0 <= y < y1, clipped to the picture."""
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                yield x, y, self.pixel(x, y)
+
+    def count(self, colour, x0=0, y0=0, x1=None, y1=None):
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        return sum(1 for _, _, c in self.region(x0, y0, x1, y1) if c == colour)
+
+    def bounds(self, match, x0=0, y0=0, x1=None, y1=None):
+        """(left, top, right, bottom) of the pixels whose colour satisfies `match`, inclusive,
+        or None when there are none."""
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        found = [(x, y) for x, y, c in self.region(x0, y0, x1, y1) if match(c)]
+        if not found:
+            return None
+        xs = [x for x, _ in found]
+        ys = [y for _, y in found]
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def brightness(self, x0, y0, x1, y1):
+        """Mean of r + g + b over a region."""
+        total = n = 0
+        for _, _, (r, g, b) in self.region(x0, y0, x1, y1):
+            total += r + g + b
+            n += 1
+        return total / n if n else 0
+
+    def save(self, path):
+        with open(path, "wb") as out:
+            out.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            out.write(self.data)
+
+
+class Display:
+    """A private Xvfb server; Xvfb itself picks a free display number (-displayfd), so tests
+    running in parallel never share one."""
+
+    def __init__(self, size="1024x768x24", timeout=15):
+        self.size = size
+        self.timeout = timeout
+        self.process = None
+        self.name = None
+
+    def __enter__(self):
+        if not shutil.which("Xvfb"):
+            raise Failure("Xvfb is not installed")
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + self.timeout
+        try:
+            os.set_blocking(read_end, False)
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    raise Failure("Xvfb did not start")
+                try:
+                    chunk = os.read(read_end, 16)
+                except BlockingIOError:
+                    time.sleep(0.05)
+                    continue
+                if not chunk:
+                    raise Failure("Xvfb did not report its display")
+                number += chunk
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        finally:
+            os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        return self
+
+    def env(self, base=None):
+        env = dict(os.environ if base is None else base)
+        env["DISPLAY"] = self.name
+        return env
+
+    def screenshot(self):
+        return Image.from_ppm(run(["import", "-display", self.name, "-window", "root", "-depth", "8", "ppm:-"]))
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(5)
+        return False
+
+
+class Game:
+    """One run of the game in a scratch folder with its own HOME and XDG_CONFIG_HOME.
+
+    display: a Display, or None for a run with no X display at all.
+    args: command-line arguments.
+    data: True to link the four data files from ctx.data into the working directory, False for
+          none, or a dict {file name: source path or bytes} for chosen files.
+    config: text of the configuration file, written where the game looks for it.
+    """
+
+    def __init__(self, ctx, display, *args, data=True, config=None, keep=False):
+        if data is True:
+            missing = [f for f in DATA_FILES if not os.path.isfile(os.path.join(ctx.data, f))]
+            if missing:
+                raise Skip("data files not built yet in %s: %s" % (ctx.data, ", ".join(missing)))
+            data = {f: os.path.join(ctx.data, f) for f in DATA_FILES}
+        self.ctx = ctx
+        self.display = display
+        self.args = list(args)
+        self.scratch = tempfile.mkdtemp(prefix="zarvedel_e2e_")
+        self.cwd = os.path.join(self.scratch, "run")
+        self.home = os.path.join(self.scratch, "home")
+        self.config_home = os.path.join(self.home, ".config")
+        os.makedirs(self.cwd)
+        os.makedirs(self.home)
+        self.keep = keep
+        self.process = None
+        self.window_id = None
+        self.stdout_path = os.path.join(self.scratch, "stdout.txt")
+        self.stderr_path = os.path.join(self.scratch, "stderr.txt")
+        self._place_data(data)
+        if config is not None:
+            name = os.path.splitext(os.path.basename(ctx.game))[0]
+            folder = os.path.join(self.config_home, name)
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, name + ".cfg"), "w") as out:
+                out.write(config)
+
+    def _place_data(self, data):
+        for name, source in (data or {}).items():
+            target = os.path.join(self.cwd, name)
+            if isinstance(source, bytes):
+                with open(target, "wb") as out:
+                    out.write(source)
+            else:
+                os.symlink(os.path.abspath(source), target)
+
+    def env(self):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.pop("XAUTHORITY", None)
+        if self.display:
+            env = self.display.env(env)
+        env["HOME"] = self.home
+        env["XDG_CONFIG_HOME"] = self.config_home
+        return env
+
+    def __enter__(self):
+        return self.start()
+
+    def start(self):
+        command = [os.path.abspath(self.ctx.game)] + self.args
+        # Line-buffered standard output, so the room grid can be read while the game runs.
+        if shutil.which("stdbuf"):
+            command = ["stdbuf", "-oL"] + command
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(command, cwd=self.cwd, env=self.env(),
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                            start_new_session=True)
+        return self
+
+    @property
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    @property
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def _xdotool(self, *args, check_status=True):
+        return run(["xdotool"] + list(args), env=self.display.env(), check_status=check_status)
+
+    def wait_window(self, timeout=20):
+        """Waits for the window titled "Zarvedel" and returns its id."""
+        def find():
+            if not self.running():
+                raise Failure("the game ended (status %s) before its window appeared; stdout: %r"
+                              % (self.process.returncode, self.stdout))
+            out = self._xdotool("search", "--name", "^%s$" % WINDOW_NAME, check_status=False)
+            ids = out.split()
+            return ids[0].decode() if ids else None
+        self.window_id = wait_until(find, timeout, "the game window")
+        return self.window_id
+
+    def geometry(self):
+        """(width, height) of the game window."""
+        out = self._xdotool("getwindowgeometry", "--shell", self.window_id).decode()
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def focus(self):
+        self._xdotool("windowfocus", "--sync", self.window_id)
+
+    def key(self, *keys, delay_ms=60):
+        """Presses and releases each key (xdotool key names: Escape, Return, a, F12, Up...)."""
+        self.focus()
+        self._xdotool("key", "--delay", str(delay_ms), *keys)
+
+    def key_down(self, *keys):
+        self.focus()
+        self._xdotool("keydown", *keys)
+
+    def key_up(self, *keys):
+        self.focus()
+        self._xdotool("keyup", *keys)
+
+    def press(self, key, seconds=0.2):
+        """Holds one key long enough for the game loop, which looks at the keys once per logic
+        step rather than reading them from a buffer, to see it."""
+        self.hold([key], seconds)
+
+    def start_game(self, number=1, key="Return"):
+        """From the title screen, starts game number `number` of this run with `key`; returns
+        once its level is built (its room grid printed) and the title has faded out, so that the
+        game loop is running. Returns the new game's room grid."""
+        self.wait_screen(is_title, "the title before game %d" % number, timeout=20)
+        self.key(key)
+        grids = self.wait_stdout(lambda out: len(room_grids(out)) >= number and room_grids(out),
+                                 "the room grid of game %d" % number)
+        self.wait_screen(title_gone, "the title to fade out for game %d" % number)
+        return grids[number - 1]
+
+    def hold(self, keys, seconds):
+        """Holds the keys down together for `seconds`, then lets go."""
+        self.key_down(*keys)
+        try:
+            time.sleep(seconds)
+        finally:
+            self.key_up(*keys)
+
+    def screenshot(self):
+        """The game window's contents."""
+        return Image.from_ppm(run(["import", "-display", self.display.name, "-window",
+                                   self.window_id, "-depth", "8", "ppm:-"]))
+
+    def wait_screen(self, predicate, what, timeout=15):
+        """Takes screenshots until `predicate(image)` holds; returns that image."""
+        last = []
+
+        def probe():
+            if not self.running():
+                raise Failure("the game ended (status %s) while waiting for %s"
+                              % (self.process.returncode, what))
+            shot = self.screenshot()
+            last[:] = [shot]
+            return shot if predicate(shot) else None
+        try:
+            return wait_until(probe, timeout, what, interval=0.2)
+        except Failure:
+            if last:
+                path = os.path.join(self.ctx.artifacts, "last_%s.ppm" % what.replace(" ", "_"))
+                last[0].save(path)
+                raise Failure("timed out waiting for %s (last screen saved as %s)" % (what, path))
+            raise
+
+    def wait_exit(self, timeout=15):
+        """Waits for the game to end; returns its exit status."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end within %d s" % timeout)
+
+    def wait_stdout(self, predicate, what, timeout=15):
+        return wait_until(lambda: predicate(self.stdout), timeout, what)
+
+    def file(self, name):
+        return os.path.join(self.cwd, name)
+
+    def stop(self):
+        if self.running():
+            try:
+                os.killpg(self.process.pid, signal.SIGTERM)
+                self.process.wait(3)
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                try:
+                    os.killpg(self.process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                self.process.wait(5)
+
+    def __exit__(self, exc_type, *exc):
+        self.stop()
+        if exc_type and self.process is not None:
+            sys.stdout.write("  game stdout: %r\n  game stderr (tail): %r\n"
+                             % (self.stdout[-2000:], self.stderr[-1000:]))
+        if not self.keep:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+        return False
+
+
+class Context:
+    def __init__(self, game, data, artifacts):
+        self.game = game
+        self.data = data
+        self.artifacts = artifacts
+
+    def display(self, **kwargs):
+        return Display(**kwargs)
+
+    def start(self, display, *args, **kwargs):
+        """A Game (see there) to use in a `with` block, which starts it."""
+        return Game(self, display, *args, **kwargs)
+
+
+def main(tests):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True, help="the zarvedel executable")
+    parser.add_argument("--data", required=True, help="folder holding the generated data files")
+    parser.add_argument("-k", default="", help="run only tests whose name contains this")
+    options = parser.parse_args()
+    artifacts = tempfile.mkdtemp(prefix="zarvedel_e2e_artifacts_")
+    ctx = Context(options.game, options.data, artifacts)
+    failed = []
+    for test in tests:
+        if options.k not in test.__name__:
+            continue
+        start = time.monotonic()
+        try:
+            test(ctx)
+            outcome = "PASS"
+        except Skip as why:
+            outcome = "SKIP (%s)" % why
+        except Exception as error:  # every kind of fault in a test is a failure of that test
+            outcome = "FAIL: %s" % error
+            if not isinstance(error, Failure):
+                traceback.print_exc(file=sys.stdout)
+            failed.append(test.__name__)
+        print("%-50s %s  [%.1f s]" % (test.__name__, outcome, time.monotonic() - start), flush=True)
+    if not os.listdir(artifacts):
+        os.rmdir(artifacts)
+    else:
+        print("pictures of failures in", artifacts)
+    if failed:
+        print("FAILED:", ", ".join(failed))
+        sys.exit(1)

@@ -1,0 +1,184 @@
+// The generated data files in the build folder: their objects, and damaged copies of them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "actors/actor.h"
+#include "data/data.h"
+#include "main/config.h"
+#include "makedata/datafile_writer.h"
+#include "testkit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TExpected {
+  uint32_t Type;
+  std::string Name;
+  int W, H;  // bitmaps only
+};
+
+std::vector<TExpected> Expected(const std::string& file) {
+  if (file == "sprites.dat") {
+    return {{DAT_BITMAP, "PLAYER", 2048, 2048},
+            {DAT_BITMAP, "TORCHMAN", 2048, 2048},
+            {DAT_BITMAP, "SKELETON", 2048, 2048},
+            {DAT_BITMAP, "ZOMBIE", 2048, 2048}};
+  }
+  if (file == "tileset.dat") return {{DAT_BITMAP, "TILESET", 512, 512}};
+  if (file == "gui.dat") return {{DAT_BITMAP, "PANEL_EMPTY", 31, 27}, {DAT_BITMAP, "PANEL_FULL", 31, 27}};
+  std::vector<TExpected> sounds;
+  for (const char* group : {"HERO", "SKELETON", "ZOMBIE"})
+    for (const char* kind : {"SWING", "PARRY", "ALERT", "PAIN"})
+      sounds.push_back({DAT_SAMPLE, std::string(group) + "_" + kind, 0, 0});
+  return sounds;
+}
+
+const char* const FILES[] = {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"};
+
+TEST(DataFilesTest, HoldTheExpectedObjectsInOrder) {
+  EnsureHeadlessAllegro();
+  for (std::string file : FILES) {
+    DatafilePtr data(load_datafile(file.c_str()));
+    ASSERT_NE(data, nullptr) << file << " is not in the build folder";
+    const std::vector<TExpected> expected = Expected(file);
+    int count = 0;
+    while (data.get()[count].type != DAT_END) ++count;
+    ASSERT_EQ(count, static_cast<int>(expected.size())) << file;
+    for (int i = 0; i < count; ++i) {
+      const DATAFILE& object = data.get()[i];
+      EXPECT_EQ(static_cast<uint32_t>(object.type), expected[i].Type) << file << " " << i;
+      EXPECT_EQ(get_datafile_property(&object, DAT_NAME), expected[i].Name) << file << " " << i;
+      if (expected[i].Type == DAT_BITMAP) {
+        EXPECT_EQ(static_cast<BITMAP*>(object.dat)->w, expected[i].W) << file << " " << i;
+        EXPECT_EQ(static_cast<BITMAP*>(object.dat)->h, expected[i].H) << file << " " << i;
+      }
+    }
+  }
+}
+
+TEST(DataFilesTest, SoundsAreShortMonoSoftAtTheEndsAndBelowFullScale) {
+  EnsureHeadlessAllegro();
+  DatafilePtr data(load_datafile("sound.dat"));
+  ASSERT_NE(data, nullptr);
+  for (int i = 0; i < 12; ++i) {
+    const SAMPLE* s = static_cast<SAMPLE*>(data.get()[i].dat);
+    ASSERT_EQ(s->bits, 16);
+    EXPECT_FALSE(s->stereo);
+    EXPECT_EQ(s->freq, 22050);
+    EXPECT_GE(s->len, 22050u * 15 / 100) << i;
+    EXPECT_LE(s->len, 22050u * 80 / 100) << i;
+    const auto* v = static_cast<const uint16_t*>(s->data);
+    int peak = 0;
+    for (unsigned long j = 0; j < s->len; ++j) peak = std::max(peak, std::abs(v[j] - 32768));
+    // Near -3 dB (23197 of 32768), never clipping.
+    EXPECT_GT(peak, 20000) << i;
+    EXPECT_LT(peak, 26000) << i;
+    EXPECT_LT(std::abs(v[0] - 32768), 200) << i;
+    EXPECT_LT(std::abs(v[s->len - 1] - 32768), 200) << i;
+  }
+}
+
+TEST(DataFilesTest, PanelsShareTheirOutlineAndBottom) {
+  EnsureHeadlessAllegro();
+  DatafilePtr data(load_datafile("gui.dat"));
+  ASSERT_NE(data, nullptr);
+  BITMAP* empty = static_cast<BITMAP*>(data.get()[0].dat);
+  BITMAP* full = static_cast<BITMAP*>(data.get()[1].dat);
+  const int mask = bitmap_mask_color(full);
+  int differing = 0;
+  for (int y = 0; y < 27; ++y) {
+    for (int x = 0; x < 31; ++x) {
+      const int e = getpixel(empty, x, y), f = getpixel(full, x, y);
+      EXPECT_EQ(e == mask, f == mask) << x << "," << y;
+      // With no health left the full panel's bottom rows are shown: they must look empty.
+      if (y >= 25) {
+        EXPECT_EQ(e, f) << x << "," << y;
+      }
+      if (e != f) ++differing;
+    }
+  }
+  EXPECT_GT(differing, 200);  // most of the heart fills
+  EXPECT_EQ(getpixel(full, 0, 0), mask);
+}
+
+TEST(DataFilesTest, TilesAreOpaque) {
+  EnsureHeadlessAllegro();
+  DatafilePtr data(load_datafile("tileset.dat"));
+  ASSERT_NE(data, nullptr);
+  BITMAP* tiles = static_cast<BITMAP*>(data.get()[0].dat);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) ASSERT_NE(getpixel(tiles, x, y), bitmap_mask_color(tiles)) << x << "," << y;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+// Cut short and bit-flipped copies of every generated file: loading may fail, but only with
+// an error, and a copy cut short always fails. Small stand-in sheets keep the other loads quick.
+TEST(DataFilesTest, DamagedCopiesNeverCrashTheLoader) {
+  EnsureHeadlessAllegro();
+  char pattern[] = "/tmp/zarvedel-damaged-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  for (const char* file : FILES) fs::copy_file(file, folder / file);
+  BitmapPtr sheet(create_bitmap(64, 64));
+  clear_to_color(sheet.get(), makecol(1, 2, 3));
+  std::vector<TDatafileObject> sheets;
+  for (const char* name : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(BitmapObject(name, sheet.get()));
+  WriteDatafile((folder / "sprites.dat").string(), sheets, true);
+  const std::string smallSprites = ReadAll(folder / "sprites.dat");
+  const std::string saved = DataPath;
+  DataPath = folder.string() + "/";
+  auto load = [](const std::string& file) {
+    try {
+      // The real sheets are large: one is enough to reach every header of the file.
+      if (file == "sprites.dat") {
+        LoadPictureList(file, "PLAYER");
+      } else {
+        LoadData();
+      }
+    } catch (const std::runtime_error&) {
+      UnloadData();
+      return false;
+    }
+    UnloadData();
+    return true;
+  };
+  for (const char* file : FILES) {
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 64u);
+    for (size_t cut : {size_t{0}, size_t{5}, size_t{9}, size_t{15}, size_t{30}, size_t{60},
+                       whole.size() / 7, whole.size() / 2, whole.size() - 3}) {
+      WriteAll(folder / file, whole.substr(0, cut));
+      EXPECT_FALSE(load(file)) << file << " cut at " << cut;
+    }
+    // Flips in the headers at the front, and a spread over the rest.
+    std::vector<size_t> flips;
+    for (size_t i = 0; i < 64; i += 3) flips.push_back(i);
+    for (size_t i = 1; i < 8; ++i) flips.push_back(whole.size() * i / 8);
+    for (size_t at : flips) {
+      std::string copy = whole;
+      copy[at] = static_cast<char>(copy[at] ^ (1 << (at % 8)));
+      WriteAll(folder / file, copy);
+      load(file);
+    }
+    WriteAll(folder / file, std::string(file) == "sprites.dat" ? smallSprites : whole);
+  }
+  DataPath = saved;
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// Loading the data files: what is published, in which order, and every refusal of a bad file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "actors/actor.h"
+#include "data/data.h"
+#include "main/config.h"
+#include "makedata/datafile_writer.h"
+#include "testkit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TSampleDeleter {
+  void operator()(SAMPLE* s) const { destroy_sample(s); }
+};
+
+TDatafileObject Picture(const std::string& name, int w, int h) {
+  BitmapPtr b(create_bitmap(w, h));
+  clear_to_color(b.get(), makecol(90, 80, 70));
+  return BitmapObject(name, b.get());
+}
+
+TDatafileObject Sound(const std::string& name, int length) {
+  std::unique_ptr<SAMPLE, TSampleDeleter> s(create_sample(16, 0, 22050, length));
+  for (int i = 0; i < length; ++i) static_cast<uint16_t*>(s->data)[i] = static_cast<uint16_t>(32768 + i);
+  return SampleObject(name, s.get());
+}
+
+std::vector<TDatafileObject> Sheets(std::vector<std::string> names) {
+  std::vector<TDatafileObject> objects;
+  for (const std::string& n : names) objects.push_back(Picture(n, 64, 64));
+  return objects;
+}
+
+std::vector<TDatafileObject> Sounds(int count) {
+  std::vector<TDatafileObject> objects;
+  // Lengths 101.. tell the objects apart after loading.
+  for (int i = 0; i < count; ++i) objects.push_back(Sound("S" + std::to_string(i), 101 + i));
+  return objects;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+// A data folder of its own for each test, holding a small valid set of the four files.
+class DataLoadingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureHeadlessAllegro();
+    char pattern[] = "/tmp/zarvedel-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Folder = pattern;
+    SavedPath = DataPath;
+    DataPath = Folder.string() + "/";
+    Reset();
+  }
+  // Back to a valid set, with nothing loaded.
+  void Reset() {
+    UnloadData();
+    Write("sprites.dat", Sheets({"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}));
+    Write("tileset.dat", {Picture("TILES", 512, 512)});
+    Write("gui.dat", {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27)});
+    Write("sound.dat", Sounds(12));
+  }
+  void TearDown() override {
+    UnloadData();
+    DataPath = SavedPath;
+    fs::remove_all(Folder);
+  }
+  void Write(const std::string& name, const std::vector<TDatafileObject>& objects, bool pack = true) {
+    fs::remove_all(Folder / name);
+    WriteDatafile((Folder / name).string(), objects, pack);
+  }
+  std::string LoadError() {
+    try {
+      LoadData();
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fs::path Folder;
+  std::string SavedPath;
+};
+
+TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {
+  // Stored unpacked and packed: both forms load alike.
+  for (bool pack : {false, true}) {
+    Write("sprites.dat", Sheets({"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}), pack);
+    Write("sound.dat", Sounds(12), pack);
+    ASSERT_EQ(LoadError(), "");
+    for (auto* list : {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(),
+                       ZombiePictures.get()}) {
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->Frames[DIR_S][0]->w, 8);
+    }
+    ASSERT_NE(TileSetBitmap, nullptr);
+    EXPECT_EQ(TileSetBitmap, TileSetFile.get()[0].dat);
+    EXPECT_EQ(PanelEmpty, GuiFile.get()[0].dat);
+    EXPECT_EQ(PanelFull, GuiFile.get()[1].dat);
+    UnloadData();
+    EXPECT_EQ(PlayerPictures, nullptr);
+    EXPECT_EQ(TorchManPictures, nullptr);
+    EXPECT_EQ(SkeletonPictures, nullptr);
+    EXPECT_EQ(ZombiePictures, nullptr);
+    EXPECT_EQ(SoundFile, nullptr);
+  }
+}
+
+TEST_F(DataLoadingTest, SampleSetsTakeTheirMembersFromTheGroupOrder) {
+  ASSERT_EQ(LoadError(), "");
+  auto object = [](int n) { return static_cast<SAMPLE*>(SoundFile.get()[n].dat); };
+  const std::pair<const TSampleSet*, int> groups[] = {
+      {&PlayerSounds, 0}, {&SkeletonSounds, 4}, {&ZombieSounds, 8}};
+  for (auto [set, base] : groups) {
+    EXPECT_EQ(set->Swing, object(base + 0));
+    EXPECT_EQ(set->Parry, object(base + 1));
+    EXPECT_EQ(set->Alert, object(base + 2));
+    EXPECT_EQ(set->Pain, object(base + 3));
+  }
+  EXPECT_EQ(PlayerSounds.Swing->len, 101u);
+  EXPECT_EQ(PlayerSounds.Alert->len, 103u);
+  EXPECT_EQ(ZombieSounds.Pain->len, 112u);
+  EXPECT_EQ(GetSampleSet(4).Alert, SkeletonSounds.Alert);
+}
+
+TEST_F(DataLoadingTest, MissingFilesAreNamedInLoadingOrder) {
+  for (std::string name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"}) {
+    const std::string kept = ReadAll(Folder / name);
+    fs::remove(Folder / name);
+    EXPECT_EQ(LoadError(), "Can't find file " + name);
+    UnloadData();
+    // A folder of that name is no file either.
+    fs::create_directory(Folder / name);
+    EXPECT_EQ(LoadError(), "Can't find file " + name);
+    UnloadData();
+    fs::remove(Folder / name);
+    WriteAll(Folder / name, kept);
+  }
+  fs::remove(Folder / "sound.dat");
+  fs::remove(Folder / "gui.dat");
+  EXPECT_EQ(LoadError(), "Can't find file gui.dat");  // the first one missing stops loading
+}
+
+TEST_F(DataLoadingTest, MissingSheetIsNamedAfterTheEarlierListsAreBuilt) {
+  Write("sprites.dat", Sheets({"PLAYER", "TORCHMAN", "ZOMBIE"}));
+  EXPECT_EQ(LoadError(), "Can't find \"SKELETON\" in file \"sprites.dat\".");
+  EXPECT_NE(PlayerPictures, nullptr);
+  EXPECT_NE(TorchManPictures, nullptr);
+  EXPECT_EQ(SkeletonPictures, nullptr);
+  EXPECT_EQ(TileSetFile, nullptr);
+  UnloadData();
+  Write("sprites.dat", Sheets({"PLAYER", "TORCHMAN", "SKELETON"}));
+  EXPECT_EQ(LoadError(), "Can't find \"ZOMBIE\" in file \"sprites.dat\".");
+}
+
+TEST_F(DataLoadingTest, TooFewObjectsAreRefused) {
+  struct TCase {
+    std::string File;
+    std::vector<TDatafileObject> Objects;
+    std::string Message;
+  };
+  std::vector<TCase> cases;
+  cases.push_back({"tileset.dat", {}, "tileset.dat holds too few objects."});
+  cases.push_back({"gui.dat", {Picture("EMPTY", 31, 27)}, "gui.dat holds too few objects."});
+  cases.push_back({"sound.dat", Sounds(11), "sound.dat holds too few objects."});
+  cases.push_back({"sound.dat", {}, "sound.dat holds too few objects."});
+  for (const TCase& c : cases) {
+    Reset();
+    Write(c.File, c.Objects);
+    EXPECT_EQ(LoadError(), c.Message);
+  }
+}
+
+TEST_F(DataLoadingTest, ObjectsOfTheWrongKindAreRefused) {
+  struct TCase {
+    std::string File;
+    std::function<std::vector<TDatafileObject>()> Objects;
+    std::string Message;
+  };
+  const std::vector<TCase> cases = {
+      {"sprites.dat",
+       [] {
+         auto o = Sheets({"PLAYER", "TORCHMAN", "SKELETON"});
+         o.push_back(Sound("ZOMBIE", 50));
+         return o;
+       },
+       "\"ZOMBIE\" in file \"sprites.dat\" isn't a picture."},
+      {"tileset.dat", [] { return std::vector<TDatafileObject>{Sound("TILES", 50)}; },
+       "Object 0 of tileset.dat isn't a picture."},
+      {"gui.dat",
+       [] { return std::vector<TDatafileObject>{Picture("EMPTY", 31, 27), Sound("FULL", 50)}; },
+       "Object 1 of gui.dat isn't a picture."},
+      {"sound.dat",
+       [] {
+         auto o = Sounds(12);
+         o[5] = Picture("S5", 4, 4);
+         return o;
+       },
+       "Object 5 of sound.dat isn't a sample."},
+      {"sound.dat",
+       [] {
+         auto o = Sounds(12);
+         o[11] = Picture("S11", 4, 4);
+         return o;
+       },
+       "Object 11 of sound.dat isn't a sample."},
+  };
+  for (const TCase& c : cases) {
+    Reset();
+    Write(c.File, c.Objects());
+    EXPECT_EQ(LoadError(), c.Message);
+  }
+}
+
+TEST_F(DataLoadingTest, PicturesTooSmallAreRefusedNamingTheFile) {
+  Write("tileset.dat", {Picture("TILES", 512, 511)});
+  EXPECT_EQ(LoadError(), "The tile set in tileset.dat is smaller than 512 x 512.");
+  UnloadData();
+  Write("tileset.dat", {Picture("TILES", 1024, 512)});
+  EXPECT_EQ(LoadError(), "");
+  UnloadData();
+  auto sheets = Sheets({"PLAYER", "TORCHMAN", "SKELETON"});
+  sheets.push_back(Picture("ZOMBIE", 7, 64));
+  Write("sprites.dat", sheets);
+  EXPECT_EQ(LoadError(), "\"ZOMBIE\" in file \"sprites.dat\" is too small to cut into 8 x 8 frames.");
+}
+
+// What a damaged copy of each file must give: its own message, never a crash.
+std::string DamagedMessage(const std::string& name) {
+  if (name == "sprites.dat") return "Can't find \"PLAYER\" in file \"sprites.dat\".";
+  return "Can't read file " + name + ".";
+}
+
+TEST_F(DataLoadingTest, DamagedFilesAreRefused) {
+  for (std::string name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"}) {
+    for (bool pack : {false, true}) {
+      Reset();
+      std::vector<TDatafileObject> objects;
+      if (name == "sprites.dat") objects = Sheets({"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"});
+      if (name == "tileset.dat") objects = {Picture("TILES", 512, 512)};
+      if (name == "gui.dat") objects = {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27)};
+      if (name == "sound.dat") objects = Sounds(12);
+      Write(name, objects, pack);
+      const std::string whole = ReadAll(Folder / name);
+      const std::vector<size_t> cuts = {0, 3, 4, 8, 12, 20, whole.size() / 2, whole.size() - 1};
+      for (size_t cut : cuts) {
+        WriteAll(Folder / name, whole.substr(0, cut));
+        EXPECT_EQ(LoadError(), DamagedMessage(name)) << name << " cut at " << cut;
+        UnloadData();
+      }
+      WriteAll(Folder / name, "This is no datafile at all, only text.");
+      EXPECT_EQ(LoadError(), DamagedMessage(name)) << name;
+      UnloadData();
+      WriteAll(Folder / name, whole + "trailing");
+      EXPECT_EQ(LoadError(), DamagedMessage(name)) << name << " with bytes after its end";
+    }
+  }
+}
+
+// A whole-file packed datafile is a valid datafile too.
+TEST_F(DataLoadingTest, FilePackedAsAWholeLoads) {
+  WriteDatafile((Folder / "gui.dat").string(), {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27)},
+                false, true);
+  EXPECT_EQ(LoadError(), "");
+  ASSERT_NE(PanelFull, nullptr);
+  EXPECT_EQ(PanelFull->w, 31);
+}
+
+}  // namespace

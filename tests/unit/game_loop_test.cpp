@@ -1,0 +1,340 @@
+// The game loop: pacing and catch-up, Esc and F12 once per step, the update pass, release of the lists.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+#include "actors/actor.h"
+#include "actors/usrInput.h"
+#include "data/data.h"
+#include "graphics/display.h"
+#include "graphics/light.h"
+#include "main/game.h"
+#include "main/startup.h"
+#include "testkit.h"
+#include "world/tilemap.h"
+
+namespace {
+
+std::vector<std::string> Log;
+
+// An actor that writes its name into the log when updated and may run a scripted action.
+class TLogActor : public TActor {
+ public:
+  explicit TLogActor(std::string name, std::function<void()> action = nullptr)
+      : TActor(0), Name(std::move(name)), Action(std::move(action)) {}
+  void Update() override {
+    Log.push_back(Name);
+    if (Action) Action();
+  }
+  std::string Name;
+  std::function<void()> Action;
+};
+
+std::unique_ptr<TActorList> MakeList(const std::vector<std::string>& names) {
+  auto list = std::make_unique<TActorList>();
+  for (const std::string& name : names) {
+    list->Append(name.empty() ? nullptr : std::make_unique<TLogActor>(name));
+  }
+  return list;
+}
+
+std::vector<std::string> Names(const TActorList& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count(); ++i) {
+    names.push_back(list.At(i) ? static_cast<TLogActor*>(list.At(i))->Name : "");
+  }
+  return names;
+}
+
+class GameLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureHeadlessAllegro();
+    ReleaseAllKeys();
+    Log.clear();
+    PlayerList = MakeList({"knight"});
+    EnemyList = MakeList({});
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    PlayerList.reset();
+    EnemyList.reset();
+    TickCount = 0;
+  }
+};
+
+// Counts the logic steps between frames; after frame n the script sets TickCount to
+// ticksAfterFrame[n] (as if that many ticks passed while drawing) and presses Esc at escAtFrame.
+struct TLoopCase {
+  int startTicks;
+  bool escBeforeStart;
+  std::vector<int> ticksAfterFrame;
+  int escAtFrame;
+  std::vector<int> stepsPerFrame;
+};
+
+class GameLoopPacing : public GameLoop, public ::testing::WithParamInterface<TLoopCase> {};
+
+TEST_P(GameLoopPacing, RunsOneStepPerTickAndDrawsOnceCaughtUp) {
+  const TLoopCase& c = GetParam();
+  if (c.escBeforeStart) SetKey(KEY_ESC, true);
+  std::vector<int> steps;
+  int stepsSinceFrame = 0;
+  PlayerList = std::make_unique<TActorList>();
+  PlayerList->Append(std::make_unique<TLogActor>("knight", [&] { ++stepsSinceFrame; }));
+  TickCount = c.startTicks;
+  int32_t counter = 0;
+  RunGameLoop(counter, [&] {
+    steps.push_back(stepsSinceFrame);
+    stepsSinceFrame = 0;
+    const size_t frame = steps.size() - 1;
+    if (frame >= c.ticksAfterFrame.size()) {
+      ADD_FAILURE() << "the loop went on after Esc";
+      SetKey(KEY_ESC, true);
+      TickCount = 1;
+      return;
+    }
+    TickCount = c.ticksAfterFrame[frame];
+    if (static_cast<int>(frame) == c.escAtFrame) SetKey(KEY_ESC, true);
+  });
+  EXPECT_EQ(c.stepsPerFrame, steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameLoopPacing,
+    ::testing::Values(
+        // Esc in the very first step: that step, one frame, done.
+        TLoopCase{1, true, {1}, -1, {1}},
+        // Ticks pending when Esc is seen still run as steps before the last frame.
+        TLoopCase{3, true, {1}, -1, {3}},
+        // A slow frame (five ticks) is followed by five steps before the next frame.
+        TLoopCase{1, false, {5, 1, 1}, 1, {1, 5, 1}},
+        // Esc pressed while a frame is drawn: the next step sees it, then one last frame.
+        TLoopCase{1, false, {1, 4}, 0, {1, 1}},
+        // Esc seen in the first step of a catch-up: the remaining six steps still run.
+        TLoopCase{1, false, {2, 1, 7, 1}, 2, {1, 2, 1, 7}}));
+
+TEST_F(GameLoop, WaitsForTheNextTickBeforeTheNextStep) {
+  std::thread timer;
+  std::atomic<bool> ticked{false};
+  std::vector<bool> tickedAtStep;
+  PlayerList = std::make_unique<TActorList>();
+  PlayerList->Append(std::make_unique<TLogActor>("knight", [&] { tickedAtStep.push_back(ticked); }));
+  int frames = 0;
+  int32_t counter = 0;
+  TickCount = 1;
+  RunGameLoop(counter, [&] {
+    if (++frames == 1) {
+      // No tick pending: the loop must rest until the timer thread adds one.
+      TickCount = 0;
+      timer = std::thread([&ticked] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ticked = true;
+        TimerTick();
+      });
+    } else {
+      SetKey(KEY_ESC, true);
+      TickCount = 1;
+    }
+  });
+  timer.join();
+  // Step, frame, wait for the tick, step, frame (Esc pressed), step that sees it, last frame.
+  EXPECT_EQ(3, frames);
+  EXPECT_EQ((std::vector<bool>{false, true, true}), tickedAtStep);
+}
+
+TEST_F(GameLoop, HeroesUpdateBeforeMonstersEachInEntryOrder) {
+  PlayerList = MakeList({"knight", "torch"});
+  EnemyList = MakeList({"zombie", "skeleton", "zombie2"});
+  bool gameOver = false;
+  int32_t counter = 0;
+  LogicStep(gameOver, counter);
+  LogicStep(gameOver, counter);
+  EXPECT_FALSE(gameOver);
+  const std::vector<std::string> once{"knight", "torch", "zombie", "skeleton", "zombie2"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(twice, Log);
+}
+
+TEST_F(GameLoop, UpdatePassSkipsEmptyEntriesAndPacksThemAfterwards) {
+  auto list = MakeList({"", "a", "", "", "b", "c", ""});
+  UpdatePass(*list);
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Log);
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Names(*list));
+}
+
+TEST_F(GameLoop, UpdatePassSeesEntriesEmptiedOrAddedDuringIt) {
+  TActorList list;
+  // "a" removes "b" before b's turn and appends "late", which waits for the next pass;
+  // "c" empties its own predecessor's entry after that one already ran.
+  list.Append(std::make_unique<TLogActor>("a", [&] {
+    list.Clear(1);
+    list.Append(std::make_unique<TLogActor>("late"));
+  }));
+  list.Append(std::make_unique<TLogActor>("b"));
+  list.Append(std::make_unique<TLogActor>("c"));
+  UpdatePass(list);
+  EXPECT_EQ((std::vector<std::string>{"a", "c"}), Log);
+  EXPECT_EQ((std::vector<std::string>{"a", "c", "late"}), Names(list));
+
+  Log.clear();
+  static_cast<TLogActor*>(list.At(0))->Action = nullptr;
+  static_cast<TLogActor*>(list.At(1))->Action = [&] { list.Clear(0); };
+  UpdatePass(list);
+  EXPECT_EQ((std::vector<std::string>{"a", "c", "late"}), Log);
+  // Emptied after its turn: nothing noted, so the gap stays until the next pass.
+  EXPECT_EQ((std::vector<std::string>{"", "c", "late"}), Names(list));
+}
+
+// Screenshots go to the working directory; each test runs in its own scratch folder with a
+// memory bitmap standing in for the screen.
+class Screenshots : public GameLoop {
+ protected:
+  void SetUp() override {
+    GameLoop::SetUp();
+    char pattern[] = "/tmp/zarvedel_shots_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    Folder = pattern;
+    ASSERT_NE(nullptr, getcwd(OldCwd, sizeof(OldCwd)));
+    ASSERT_EQ(0, chdir(Folder.c_str()));
+    Screen.reset(create_bitmap(640, 480));
+    clear_to_color(Screen.get(), makecol(10, 200, 30));
+    screen = Screen.get();
+  }
+  void TearDown() override {
+    screen = nullptr;
+    EXPECT_EQ(0, chdir(OldCwd));
+    EXPECT_EQ(0, std::system(("rm -rf " + Folder).c_str()));
+    GameLoop::TearDown();
+  }
+  static bool Exists(const std::string& name) {
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string Folder;
+  char OldCwd[4096];
+  BitmapPtr Screen;
+};
+
+TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
+  bool gameOver = false;
+  int32_t counter = 0;
+  SetKey(KEY_F12, true);
+  TickCount = 40;
+  for (int i = 0; i < 5; ++i) LogicStep(gameOver, counter);
+  EXPECT_TRUE(Exists("shoot0.pcx"));
+  EXPECT_FALSE(Exists("shoot1.pcx"));
+  EXPECT_EQ(1, counter);
+  // The ticks spent writing the file are dropped.
+  EXPECT_EQ(1, TickCount.load());
+
+  SetKey(KEY_F12, true);
+  LogicStep(gameOver, counter);
+  EXPECT_TRUE(Exists("shoot1.pcx"));
+  EXPECT_EQ(6u, Log.size());  // every step still updated the heroes
+
+  // What was written is the screen: read it back.
+  BitmapPtr shot(load_bitmap("shoot1.pcx", nullptr));
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(640, shot->w);
+  EXPECT_EQ(480, shot->h);
+  EXPECT_EQ(makecol(10, 200, 30), getpixel(shot.get(), 320, 240));
+}
+
+TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
+  std::ofstream("shoot0.pcx") << "first game";
+  std::ofstream("shoot1.pcx") << "first game, second picture";
+  ASSERT_EQ(0, mkdir("shoot3.pcx", 0700));  // not a picture, but the name is taken all the same
+  int32_t counter = 0;  // a new game starts counting at 0
+  TakeScreenshot(counter);
+  EXPECT_TRUE(Exists("shoot2.pcx"));
+  EXPECT_EQ(3, counter);
+  TakeScreenshot(counter);
+  EXPECT_TRUE(Exists("shoot4.pcx"));
+  EXPECT_EQ(5, counter);
+  EXPECT_EQ("first game", Read("shoot0.pcx"));
+  EXPECT_EQ("first game, second picture", Read("shoot1.pcx"));
+}
+
+TEST_F(Screenshots, AFailedWriteIsSilentAndTheGameGoesOn) {
+  // A working directory that has gone away: the file cannot be written.
+  ASSERT_EQ(0, rmdir(Folder.c_str()));
+  int32_t counter = 0;
+  SetKey(KEY_F12, true);
+  EXPECT_NO_THROW(TakeScreenshot(counter));
+  EXPECT_EQ(1, counter);
+  EXPECT_EQ(0, key[KEY_F12]);
+  EXPECT_EQ(0, mkdir(Folder.c_str(), 0700));
+}
+
+// PlayGame end to end without a display: fake data, a memory back buffer, frames counted.
+class WholeGame : public GameLoop {
+ protected:
+  void SetUp() override {
+    GameLoop::SetUp();
+    PlayerList.reset();
+    EnemyList.reset();
+    BackBuffer.reset(create_bitmap(640, 480));
+    clear_to_color(BackBuffer.get(), makecol(255, 255, 255));
+    TileSet.reset(create_bitmap(512, 512));
+    clear_to_color(TileSet.get(), makecol(50, 50, 50));
+    TileSetBitmap = TileSet.get();
+    InitLight();
+    KeyboardInput = std::make_unique<TKeyboardInput>(1);
+    Frames = 0;
+    PresentFrame = [] {
+      ++Frames;
+      // Every frame of the game is followed by a tick, so the wait ends.
+      TickCount = 1;
+    };
+  }
+  void TearDown() override {
+    PresentFrame = Saved;
+    FreeTileSet();
+    FreeLight();
+    TileSetBitmap = nullptr;
+    BackBuffer.reset();
+    KeyboardInput.reset();
+    GameLoop::TearDown();
+  }
+  static int Frames;
+  void (*Saved)() = PresentFrame;
+  TFakeData Data;
+  BitmapPtr TileSet;
+};
+int WholeGame::Frames = 0;
+
+TEST_F(WholeGame, EscInTheFirstStepShowsOneFrameThenReleasesBothLists) {
+  SetKey(KEY_ESC, true);
+  PlayGame();
+  // The fade to black is 32 blended frames and one opaque one; then exactly one game frame.
+  EXPECT_EQ(33 + 1, Frames);
+  EXPECT_EQ(nullptr, PlayerList);
+  EXPECT_EQ(nullptr, EnemyList);
+}
+
+TEST_F(WholeGame, AFailureBuildingTheLevelReleasesBothListsAndPassesOn) {
+  BitmapPtr tooSmall(create_bitmap(64, 64));
+  TileSetBitmap = tooSmall.get();
+  EXPECT_THROW(PlayGame(), std::runtime_error);
+  EXPECT_EQ(nullptr, PlayerList);
+  EXPECT_EQ(nullptr, EnemyList);
+  EXPECT_EQ(33, Frames);  // the fade ran, no game frame did
+}
+
+}  // namespace

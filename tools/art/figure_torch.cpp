@@ -1,0 +1,133 @@
+// The torch-bearer: hooded, in a light tunic, holding a burning torch up.
+#include "art/figure_rig.h"
+
+namespace {
+
+const TColour TUNIC = {200, 156, 92}, TUNIC_HEM = {150, 104, 56};
+const TColour HOOD = {72, 112, 62}, SKIN = {228, 184, 144};
+const TMaterial HOSE = Material({92, 80, 68});
+const TMaterial BOOTS = Material({74, 50, 32}, 0.15f);
+const TMaterial BELT = Material({92, 60, 32}, 0.1f);
+const TMaterial SHAFT = Material({124, 86, 46}, 0, 0.3f);
+const TMaterial WRAP = Material({70, 52, 36}, 0, 0.5f);
+
+bool Tunic(const TVec& q, TColour& colour) {
+  colour = q.Z < -0.62f ? TUNIC_HEM : TUNIC;
+  return true;
+}
+
+bool Chest(const TVec& q, TColour& colour) {
+  // Lacing down the front.
+  if (q.Y > 0.5f && q.Z > 0.1f && q.X > -0.05f && q.X < 0.05f) colour = TUNIC_HEM;
+  return true;
+}
+
+bool Face(const TVec& q, TColour& colour) {
+  if (q.Y > 0.55f) {
+    const float ex = (q.X < 0 ? -q.X : q.X) - 0.34f, ez = q.Z - 0.08f;
+    if (ex * ex + ez * ez < 0.016f) colour = {46, 34, 30};
+    else if (q.Z < -0.3f && q.Z > -0.4f && q.X > -0.2f && q.X < 0.2f) colour = {170, 104, 90};
+  }
+  return true;
+}
+
+// The hood leaves the face open.
+bool Hood(const TVec& q, TColour&) {
+  return !(q.Y > 0.25f && q.X > -0.66f && q.X < 0.66f && q.Z < 0.48f && q.Z > -0.9f);
+}
+
+struct TArms {
+  TVec TorchHand, TorchPole, TorchDir;
+  TVec FreeHand, FreePole;
+};
+
+TArms ArmsFor(TPose pose, const TRig& rig) {
+  const float swing = rig.ArmSwing[LEFT];
+  switch (pose) {
+    case TPose::Strike:
+      return {{8, 28, 82}, {1, 0, -1}, {0.05f, 0.8f, 0.6f}, {-14, -6, 52}, {-0.3f, -1, 0}};
+    case TPose::Block:
+      return {{15, -4, 88}, {1, -0.5f, -0.6f}, {0.2f, -0.3f, 1}, {-6, 15, 92}, {-1, 0, -1}};
+    case TPose::Hurt:
+      return {{20, -4, 92}, {1, -0.5f, -0.6f}, {0.4f, -0.3f, 1}, {-22, 0, 64}, {0, -1, 0.3f}};
+    case TPose::Dead:
+      return {{28, -6, 58}, {0, 0, 1}, {1, 0, -0.05f}, {-27, -6, 60}, {0, 0, 1}};
+    default:
+      return {{16, 10, 99}, {0.6f, 0, -1}, {0.12f, 0.15f, 1},
+              {-13, 2 + 7 * swing, 50}, {-0.3f, -1, 0}};
+  }
+}
+
+void DrawTorch(TPainter& p, TVec hand, TVec dir, float flameSize) {
+  dir = Normalise(dir);
+  p.Limb(hand - dir * 8, hand + dir * 13, 2.0f, 2.4f, SHAFT);
+  p.Limb(hand + dir * 11, hand + dir * 16, 3.3f, 3.5f, WRAP);
+  const TVec up = p.GetView().Up();
+  const TVec base = hand + dir * 17;
+  TMaterial outer = Glow({232, 70, 14}, {255, 196, 64});
+  p.Ellipsoid(base + up * (7 * flameSize), {1, 0, 0}, Cross(up, {1, 0, 0}), 6.5f * flameSize,
+              6.5f * flameSize, 11 * flameSize, outer);
+  p.Ellipsoid(base + up * (16 * flameSize) + TVec{1.5f, 0, 0} * flameSize, {1, 0, 0},
+              Cross(up, {1, 0, 0}), 2.6f * flameSize, 2.6f * flameSize, 5 * flameSize, outer);
+  TMaterial core = Glow({255, 176, 48}, {255, 250, 214});
+  core.DepthBias = 8;
+  p.Ellipsoid(base + up * (5 * flameSize), {1, 0, 0}, Cross(up, {1, 0, 0}), 3.8f * flameSize,
+              3.8f * flameSize, 7 * flameSize, core);
+}
+
+}  // namespace
+
+void PaintTorchBearer(TPainter& p, TPose pose) {
+  TBodyShape shape;
+  shape.HipHalfWidth = 7;
+  shape.Thigh = 22;
+  shape.Shin = 22;
+  shape.ShoulderHalfWidth = 13;
+  shape.ShoulderRise = 33;
+  shape.NeckRise = 39;
+  shape.HeadRise = 49;
+  shape.UpperArm = 17;
+  shape.Forearm = 16;
+  const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0;
+  const float twist = pose == TPose::Strike ? 0.3f : pose == TPose::Block ? -0.3f : 0;
+  TRig rig = BuildRig(shape, pose, lean, twist);
+  const TArms arms = ArmsFor(pose, rig);
+  rig.SetArm(RIGHT, arms.TorchHand, arms.TorchPole, shape);
+  rig.SetArm(LEFT, arms.FreeHand, arms.FreePole, shape);
+  const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});
+  const TVec up = rig.UpperDirection({0, 0, 1});
+
+  for (int side = 0; side < 2; ++side) {
+    p.Limb(rig.Hip[side], rig.Knee[side], 5.0f, 4.3f, HOSE);
+    p.Limb(rig.Knee[side], rig.Ankle[side], 4.3f, 3.8f, HOSE);
+    p.Limb(Lerp(rig.Knee[side], rig.Ankle[side], 0.4f), rig.Ankle[side], 4.7f, 4.4f, BOOTS);
+    p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 3.9f, 7, 3, BOOTS);
+  }
+  TMaterial tunic = Material(TUNIC, 0, 0.12f);
+  tunic.Pattern = Tunic;
+  p.Ellipsoid(rig.Pelvis + TVec{0, 0, -6}, {1, 0, 0}, {0, 1, 0}, 12.5f, 10, 12.5f, tunic);
+  p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 0, 4}), right, forward, 12.4f, 9.4f, 2.4f,
+              BELT);
+  TMaterial chest = Material(TUNIC, 0, 0.12f);
+  chest.Pattern = Chest;
+  p.Ellipsoid(rig.Chest + up * 1, right, forward, 13, 9, 15.5f, chest);
+  const TMaterial hood = Material(HOOD, 0, 0.15f);
+  p.Ellipsoid(rig.Neck - up * 4, right, forward, 15.5f, 11, 7, hood);
+  TMaterial face = Material(SKIN);
+  face.Pattern = Face;
+  p.Ellipsoid(rig.Head, right, forward, 9, 9.5f, 10, face);
+  TMaterial hoodTop = hood;
+  hoodTop.Pattern = Hood;
+  p.Ellipsoid(rig.Head + up * 1 - forward * 1.2f, right, forward, 10.8f, 11.2f, 11.6f, hoodTop);
+  p.Limb(rig.Head + up * 7 - forward * 7, rig.Head + up * 1 - forward * 15, 3.8f, 1.5f, hood);
+
+  const TMaterial sleeve = Material(TUNIC, 0, 0.12f);
+  const TMaterial skin = Material(SKIN);
+  for (int side = 0; side < 2; ++side) {
+    p.Limb(rig.Shoulder[side], rig.Elbow[side], 4.2f, 3.7f, sleeve);
+    p.Limb(rig.Elbow[side], rig.Hand[side], 3.6f, 3.1f, sleeve);
+    p.Sphere(rig.Hand[side], 3.3f, skin);
+  }
+  DrawTorch(p, rig.Hand[RIGHT], rig.UpperDirection(arms.TorchDir),
+            pose == TPose::Dead ? 0.6f : 1.0f);
+}

@@ -1,0 +1,129 @@
+// The zombie: grey-green skin, a torn shirt and trousers, arms reaching forward.
+#include "art/figure_rig.h"
+
+#include <cmath>
+
+namespace {
+
+const TColour SKIN_COLOUR = {128, 152, 112}, SHIRT_COLOUR = {150, 142, 122},
+              TROUSER_COLOUR = {92, 76, 62}, WOUND = {104, 52, 46};
+const TMaterial SKIN = Material(SKIN_COLOUR, 0.05f, 0.35f);
+const TMaterial DARK_SKIN = Material({98, 120, 88}, 0, 0.35f);
+const TMaterial TROUSERS = Material(TROUSER_COLOUR, 0, 0.3f);
+
+// The shirt hangs in tatters over a bare belly, with holes and a stain.
+bool Shirt(const TVec& q, TColour& colour) {
+  const float around = std::atan2(q.X, q.Y);
+  if (q.Z < -0.38f + 0.24f * std::sin(7 * around) + 0.12f * std::sin(13 * around + 1)) {
+    colour = SKIN_COLOUR;
+  } else if (std::sin(q.X * 11 + 1) * std::sin(q.Z * 9) * std::sin(q.Y * 7 + 2) > 0.5f) {
+    colour = SKIN_COLOUR;
+  } else {
+    const float sx = q.X - 0.3f, sz = q.Z - 0.15f;
+    colour = sx * sx + sz * sz < 0.05f && q.Y > 0 ? Mix(SHIRT_COLOUR, WOUND, 0.6f) : SHIRT_COLOUR;
+  }
+  return true;
+}
+
+// Capsule coordinates: X from -1 at the first end to 1 at the second.
+bool RaggedShin(const TVec& q, TColour& colour) {
+  colour = q.X < -0.35f + 0.3f * std::sin(q.Y * 9 + q.Z * 5) ? TROUSER_COLOUR : SKIN_COLOUR;
+  return true;
+}
+
+bool RaggedSleeve(const TVec& q, TColour& colour) {
+  colour = q.X < 0.1f + 0.35f * std::sin(q.Y * 8 + 1) ? SHIRT_COLOUR : SKIN_COLOUR;
+  return true;
+}
+
+bool Face(const TVec& q, TColour& colour) {
+  if (q.Y > 0.45f) {
+    const float ex = (q.X < 0 ? -q.X : q.X) - 0.36f, ez = q.Z - 0.1f;
+    const float eye = ex * ex + ez * ez;
+    if (eye < 0.006f) colour = {226, 220, 120};
+    else if (eye < 0.04f) colour = {38, 30, 30};
+    else if (q.X > -0.38f && q.X < 0.3f && q.Z > -0.55f && q.Z < -0.38f) colour = {74, 30, 30};
+  }
+  // A few strands of hair left.
+  if (q.Z > 0.6f && q.Y < 0.3f && std::sin(q.X * 17 + q.Y * 3) > 0.7f) colour = {56, 50, 40};
+  return true;
+}
+
+struct TArms {
+  TVec Hand[2], Pole[2];
+};
+
+TArms ArmsFor(TPose pose, const TRig& rig) {
+  const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
+  switch (pose) {
+    case TPose::Strike:
+      return {{{11, 20, 108}, {-9, 34, 74}}, {{1, -0.5f, 0}, {-1, 0, -1}}};
+    case TPose::Block:
+      return {{{5, 15, 88}, {-5, 17, 92}}, {{1, 0, -1}, {-1, 0, -1}}};
+    case TPose::Hurt:
+      return {{{23, -2, 70}, {-23, -2, 72}}, {{0, -1, 0.3f}, {0, -1, 0.3f}}};
+    case TPose::Dead:
+      return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
+    default:
+      return {{{9, 34 + 3 * swingR, 87 + 2 * swingR}, {-9, 34 + 3 * swingL, 86}},
+              {{1, 0, -1}, {-1, 0, -1}}};
+  }
+}
+
+}  // namespace
+
+void PaintZombie(TPainter& p, TPose pose) {
+  TBodyShape shape;
+  shape.HipHalfWidth = 8;
+  shape.Thigh = 23;
+  shape.Shin = 22;
+  shape.ShoulderHalfWidth = 15;
+  shape.ShoulderRise = 33;
+  shape.NeckRise = 38;
+  shape.HeadRise = 47;
+  shape.UpperArm = 19;
+  shape.Forearm = 18;
+  shape.Stride = 11;
+  // Hunched over, reaching.
+  const float lean = pose == TPose::Strike ? 0.3f : pose == TPose::Hurt ? -0.3f : 0.14f;
+  const float twist = pose == TPose::Strike ? 0.25f : 0;
+  TRig rig = BuildRig(shape, pose, lean, twist);
+  const TArms arms = ArmsFor(pose, rig);
+  rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
+  rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);
+  const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});
+  const TVec up = rig.UpperDirection({0, 0, 1});
+
+  TMaterial shin = SKIN;
+  shin.Pattern = RaggedShin;
+  for (int side = 0; side < 2; ++side) {
+    p.Limb(rig.Hip[side], rig.Knee[side], 5.6f, 5.0f, TROUSERS);
+    p.Limb(rig.Knee[side], rig.Ankle[side], 4.6f, 3.6f, shin);
+    p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 4, 7, 3, DARK_SKIN);
+  }
+  p.Ellipsoid(rig.Pelvis + TVec{0, 0, -3}, {1, 0, 0}, {0, 1, 0}, 12.5f, 9.5f, 10, TROUSERS);
+  TMaterial shirt = Material(SHIRT_COLOUR, 0, 0.3f);
+  shirt.Pattern = Shirt;
+  p.Ellipsoid(rig.Chest + up * 1, right, forward, 14, 10, 16, shirt);
+  p.Limb(rig.Neck, rig.Head, 4.3f, 4.3f, SKIN);
+  // The head juts forward and lolls to one side.
+  TMaterial face = SKIN;
+  face.Pattern = Face;
+  const TVec loll = Normalise(right - up * 0.25f);
+  p.Ellipsoid(rig.Head + forward * 3, loll, forward, 9.5f, 10, 10.5f, face);
+
+  TMaterial sleeve = SKIN;
+  sleeve.Pattern = RaggedSleeve;
+  for (int side = 0; side < 2; ++side) {
+    p.Limb(rig.Shoulder[side], rig.Elbow[side], 4.6f, 4.0f, sleeve);
+    p.Limb(rig.Elbow[side], rig.Hand[side], 3.8f, 3.2f, SKIN);
+    p.Sphere(rig.Hand[side], 3.8f, DARK_SKIN);
+    // Clawed fingers, along the forearm.
+    const TVec along = Normalise(rig.Hand[side] - rig.Elbow[side]);
+    const TVec across = Normalise(Cross(along, up));
+    for (int finger = -1; finger <= 1; ++finger) {
+      const TVec root = rig.Hand[side] + across * (2.0f * finger);
+      p.Limb(root, root + along * 6 - up * 1.5f, 1.3f, 0.9f, DARK_SKIN);
+    }
+  }
+}

@@ -1,0 +1,259 @@
+// The twelve sound effects, synthesised from filtered noise, struck partials and a formant voice.
+#include "art/sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+constexpr float RATE = static_cast<float>(SOUND_RATE);
+
+using TWave = std::vector<float>;
+
+// A small fixed-seed generator, so every build makes the same sounds.
+class TNoise {
+ public:
+  explicit TNoise(uint32_t seed) : State(seed * 2654435761u + 12345u) {}
+  float Next() {  // -1..1
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return static_cast<float>(State & 0xFFFFFF) / 8388607.5f - 1.0f;
+  }
+
+ private:
+  uint32_t State;
+};
+
+// A two-pole resonator (constant peak gain band-pass) whose centre may move sample by sample.
+class TBandPass {
+ public:
+  float Run(float in, float freq, float q) {
+    const float w = 2 * PI * freq / RATE;
+    const float alpha = std::sin(w) / (2 * q);
+    const float a0 = 1 + alpha;
+    const float b0 = alpha / a0, b2 = -alpha / a0;
+    const float a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    const float out = b0 * in + b2 * X2 - a1 * Y1 - a2 * Y2;
+    X2 = X1;
+    X1 = in;
+    Y2 = Y1;
+    Y1 = out;
+    return out;
+  }
+
+ private:
+  float X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
+};
+
+class TLowPass {
+ public:
+  float Run(float in, float freq) {
+    const float k = 1 - std::exp(-2 * PI * freq / RATE);
+    Y += k * (in - Y);
+    return Y;
+  }
+
+ private:
+  float Y = 0;
+};
+
+int Samples(float seconds) { return static_cast<int>(seconds * RATE); }
+
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+
+// Rises over `attack`, holds, and falls back over `release` (fractions of the length).
+float Swell(float t, float attack, float release) {
+  if (t < attack) return Smooth(t / attack);
+  if (t > 1 - release) return Smooth((1 - t) / release);
+  return 1;
+}
+
+// A sword cutting the air: noise through a resonance that sweeps up and back down.
+TWave Whoosh(float seconds, float low, float high, float q, uint32_t seed) {
+  TWave w(Samples(seconds));
+  TNoise noise(seed);
+  TBandPass band, band2;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float t = static_cast<float>(i) / w.size();
+    const float sweep = std::sin(PI * std::pow(t, 0.8f));
+    const float f = low + (high - low) * sweep;
+    const float n = noise.Next();
+    const float s = band.Run(n, f, q) + 0.5f * band2.Run(n, f * 1.9f, q * 1.5f);
+    w[i] = s * std::pow(sweep, 1.6f);
+  }
+  return w;
+}
+
+// Struck metal: inharmonic partials ringing down, over a short bright scrape of noise.
+TWave Clang(float seconds, float base, float ring, uint32_t seed) {
+  static const float ratios[] = {1.0f, 2.32f, 3.67f, 4.98f, 6.41f, 8.13f};
+  static const float levels[] = {1.0f, 0.7f, 0.55f, 0.4f, 0.3f, 0.2f};
+  TWave w(Samples(seconds));
+  TNoise noise(seed);
+  TBandPass crack;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float time = i / RATE;
+    float s = 0;
+    for (int p = 0; p < 6; ++p) {
+      const float f = base * ratios[p] * (1 + 0.002f * p);
+      // Higher partials die sooner; each pair beats a little, as real blades do.
+      const float decay = std::exp(-time * (ring + 5.0f * p));
+      s += levels[p] * decay * std::sin(2 * PI * f * time) * (1 + 0.15f * std::sin(2 * PI * (3 + p) * time));
+    }
+    const float hit = std::exp(-time * 60) * crack.Run(noise.Next(), base * 4.5f, 1.2f) * 3;
+    w[i] = s + hit;
+  }
+  return w;
+}
+
+// A voiced sound: a buzzing source with a moving pitch through three formants.
+struct TVowel {
+  float F1, F2, F3;
+};
+
+TWave Voice(float seconds, float pitchStart, float pitchEnd, TVowel from, TVowel to, float rasp,
+            float breath, float tremble, uint32_t seed) {
+  TWave w(Samples(seconds));
+  TNoise noise(seed);
+  TBandPass f1, f2, f3;
+  TLowPass jitter;
+  float phase = 0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float t = static_cast<float>(i) / w.size();
+    const float wobble = 1 + 0.03f * std::sin(2 * PI * 5.5f * i / RATE) +
+                         0.06f * jitter.Run(noise.Next(), 30) * tremble;
+    const float pitch = (pitchStart + (pitchEnd - pitchStart) * t) * wobble;
+    phase += pitch / RATE;
+    phase -= std::floor(phase);
+    // A sawtooth softened at the top, roughened by the rasp.
+    float source = 2 * phase - 1;
+    source = source * (1 - rasp) + rasp * noise.Next() * (phase < 0.3f ? 1.0f : 0.3f);
+    source += breath * noise.Next();
+    const float k = Smooth(t);
+    const TVowel v{from.F1 + (to.F1 - from.F1) * k, from.F2 + (to.F2 - from.F2) * k,
+                   from.F3 + (to.F3 - from.F3) * k};
+    w[i] = f1.Run(source, v.F1, 5) + 0.6f * f2.Run(source, v.F2, 7) + 0.3f * f3.Run(source, v.F3, 8);
+  }
+  return w;
+}
+
+// Dry clicks of bone on bone: short bright bursts at an uneven rate.
+TWave Rattle(float seconds, float rate, uint32_t seed) {
+  TWave w(Samples(seconds));
+  TNoise noise(seed);
+  TBandPass body, knock;
+  float next = 0, energy = 0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float time = i / RATE;
+    if (time >= next) {
+      energy = 0.6f + 0.4f * std::fabs(noise.Next());
+      next = time + (0.6f + 0.8f * std::fabs(noise.Next())) / rate;
+    }
+    energy *= 0.993f;
+    const float n = noise.Next() * energy;
+    w[i] = body.Run(n, 2300, 6) + 0.8f * knock.Run(n, 900, 5);
+  }
+  return w;
+}
+
+TWave Add(TWave a, const TWave& b, float level = 1) {
+  if (a.size() < b.size()) a.resize(b.size(), 0);
+  for (size_t i = 0; i < b.size(); ++i) a[i] += level * b[i];
+  return a;
+}
+
+// Shapes the whole sound with a slow envelope, low-passes mud out of wet voices, and so on.
+TWave Envelope(TWave w, float attack, float release) {
+  for (size_t i = 0; i < w.size(); ++i) w[i] *= Swell(static_cast<float>(i) / w.size(), attack, release);
+  return w;
+}
+
+// Bubbling: the level pulled down and up at random around 12 times a second.
+TWave Gurgle(TWave w, float depth, uint32_t seed) {
+  TNoise noise(seed);
+  TLowPass slow;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float m = slow.Run(noise.Next() > 0.6f ? 1.0f : 0.0f, 14);
+    w[i] *= 1 - depth + depth * 2.2f * m;
+  }
+  return w;
+}
+
+// A few milliseconds of fade at both ends so nothing clicks, then peaks at -3 dB.
+SamplePtr Finish(TWave w) {
+  const int fade = Samples(0.006f);
+  const int n = static_cast<int>(w.size());
+  for (int i = 0; i < n; ++i) {
+    if (i < fade) w[i] *= static_cast<float>(i) / fade;
+    if (n - 1 - i < fade) w[i] *= static_cast<float>(n - 1 - i) / fade;
+  }
+  float peak = 0;
+  for (float v : w) peak = std::max(peak, std::fabs(v));
+  const float gain = peak > 0 ? 0.7079f / peak : 0;
+  SamplePtr sample(create_sample(16, 0, SOUND_RATE, n));
+  auto* data = static_cast<uint16_t*>(sample->data);
+  for (int i = 0; i < n; ++i) {
+    const int s = static_cast<int>(std::lround(w[i] * gain * 32767));
+    data[i] = static_cast<uint16_t>(std::clamp(s, -32767, 32767) + 32768);  // Allegro's are unsigned
+  }
+  return sample;
+}
+
+}  // namespace
+
+SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
+  switch (kind) {
+    case TSoundKind::Swing:
+      switch (voice) {
+        case TVoice::Heroes: return Finish(Whoosh(0.32f, 500, 2600, 2.5f, 11));
+        case TVoice::Skeletons: return Finish(Whoosh(0.24f, 800, 3400, 3.0f, 12));
+        case TVoice::Zombies: return Finish(Whoosh(0.38f, 250, 1200, 2.0f, 13));
+      }
+      break;
+    case TSoundKind::Parry:
+      switch (voice) {
+        case TVoice::Heroes: return Finish(Clang(0.6f, 620, 6, 21));
+        case TVoice::Skeletons: return Finish(Add(Clang(0.45f, 480, 9, 22), Rattle(0.2f, 60, 23), 0.35f));
+        case TVoice::Zombies: return Finish(Clang(0.5f, 410, 8, 24));
+      }
+      break;
+    case TSoundKind::Alert:
+      switch (voice) {
+        case TVoice::Heroes:
+          return Finish(Envelope(Voice(0.35f, 190, 150, {400, 1700, 2500}, {730, 1100, 2450}, 0.05f,
+                                       0.05f, 0.3f, 31), 0.1f, 0.35f));
+        case TVoice::Skeletons: {
+          TWave shriek = Envelope(Voice(0.6f, 520, 380, {800, 1900, 3000}, {650, 1500, 2800}, 0.45f,
+                                        0.25f, 1.0f, 32), 0.08f, 0.4f);
+          return Finish(Add(shriek, Envelope(Rattle(0.65f, 28, 33), 0.02f, 0.3f), 0.9f));
+        }
+        case TVoice::Zombies: {
+          TWave groan = Voice(0.8f, 88, 70, {300, 800, 2300}, {600, 950, 2400}, 0.25f, 0.12f, 1.0f, 34);
+          return Finish(Envelope(Gurgle(groan, 0.35f, 35), 0.2f, 0.35f));
+        }
+      }
+      break;
+    case TSoundKind::Pain:
+      switch (voice) {
+        case TVoice::Heroes:
+          return Finish(Envelope(Voice(0.28f, 165, 110, {650, 1200, 2500}, {450, 900, 2400}, 0.15f,
+                                       0.1f, 0.4f, 41), 0.06f, 0.5f));
+        case TVoice::Skeletons: {
+          TWave crack = Envelope(Rattle(0.3f, 45, 42), 0.01f, 0.6f);
+          TWave hiss = Envelope(Voice(0.3f, 330, 240, {700, 1700, 2900}, {550, 1400, 2700}, 0.6f, 0.3f,
+                                      1.0f, 43), 0.1f, 0.5f);
+          return Finish(Add(crack, hiss, 0.7f));
+        }
+        case TVoice::Zombies: {
+          TWave grunt = Voice(0.42f, 105, 72, {550, 900, 2300}, {380, 800, 2200}, 0.3f, 0.15f, 1.0f, 44);
+          return Finish(Envelope(Gurgle(grunt, 0.3f, 45), 0.05f, 0.5f));
+        }
+      }
+      break;
+  }
+  return nullptr;
+}

@@ -1,0 +1,71 @@
+// Writes the four character sheets, and contact sheets of chosen frames over a floor, as pictures.
+#include <allegro.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "art/characters.h"
+
+namespace {
+
+const char* const FIGURE_NAMES[4] = {"knight", "torchbearer", "skeleton", "zombie"};
+// The part of a frame the figures use, shown in the contact sheets.
+constexpr int CROP_LEFT = 32, CROP_TOP = 48, CROP_SIZE = 192;
+
+void Save(BITMAP* picture, const std::string& path) {
+  if (save_bitmap(path.c_str(), picture, nullptr) != 0) {
+    throw std::runtime_error("Can't write " + path + ".");
+  }
+}
+
+// One cell: the frame over a dark floor with its footprint marked, scaled by zoom.
+void DrawCell(BITMAP* contact, BITMAP* sheet, int row, int column, int cellX, int cellY,
+              int zoom) {
+  BitmapPtr cell(create_bitmap_ex(32, CROP_SIZE, CROP_SIZE));
+  clear_to_color(cell.get(), makecol32(58, 58, 62));
+  rect(cell.get(), 95 - CROP_LEFT, 127 - CROP_TOP, 158 - CROP_LEFT, 190 - CROP_TOP,
+       makecol32(84, 84, 92));
+  BitmapPtr frame(create_sub_bitmap(sheet, column * FRAME_SIZE, row * FRAME_SIZE, FRAME_SIZE,
+                                    FRAME_SIZE));
+  masked_blit(frame.get(), cell.get(), CROP_LEFT, CROP_TOP, 0, 0, CROP_SIZE, CROP_SIZE);
+  putpixel(cell.get(), 127 - CROP_LEFT, 191 - CROP_TOP, makecol32(255, 255, 0));
+  stretch_blit(cell.get(), contact, 0, 0, CROP_SIZE, CROP_SIZE, cellX, cellY, CROP_SIZE * zoom,
+               CROP_SIZE * zoom);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : ".";
+  const int zoom = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+  if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0) {
+    std::printf("Can't start Allegro.\n");
+    return 1;
+  }
+  set_color_depth(32);
+  try {
+    for (int figure = 0; figure < 4; ++figure) {
+      const auto start = std::chrono::steady_clock::now();
+      BitmapPtr sheet = DrawCharacterSheet(static_cast<TFigure>(figure));
+      const auto took = std::chrono::duration<double, std::milli>(
+          std::chrono::steady_clock::now() - start);
+      std::printf("%s: %.1f ms\n", FIGURE_NAMES[figure], took.count());
+      const std::string name = folder + "/" + FIGURE_NAMES[figure];
+      Save(sheet.get(), name + "_sheet.bmp");
+      // Top: standing in the eight facings; bottom: the eight poses facing south-east.
+      const int cell = CROP_SIZE * zoom;
+      BitmapPtr contact(create_bitmap_ex(32, 8 * cell, 2 * cell));
+      for (int i = 0; i < 8; ++i) {
+        DrawCell(contact.get(), sheet.get(), i, 0, i * cell, 0, zoom);
+        DrawCell(contact.get(), sheet.get(), 5, i, i * cell, cell, zoom);
+      }
+      Save(contact.get(), name + "_contact.bmp");
+    }
+  } catch (const std::exception& failure) {
+    std::printf("%s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}
