@@ -46,7 +46,9 @@ class TChaseLevel {
     std::cout.rdbuf(console);
     Gather();
     std::memcpy(SavedSlots, SpriteSlots, sizeof SavedSlots);
-    for (TCharacterActor* c : Characters()) Saved.push_back({c->State, c->Counter, c->Facing, c->Health});
+    for (const TCharacterActor* c : Characters()) {
+      Saved.push_back({c->State, c->Counter, c->Facing, c->Health});
+    }
   }
   ~TChaseLevel() {
     EnemyList.reset();
@@ -67,11 +69,9 @@ class TChaseLevel {
 
   // The game loop's logic step: heroes first, then monsters.
   static void Tick() {
-    for (const auto* list : {PlayerList.get(), EnemyList.get()}) {
-      for (int i = 0; i < list->Count(); ++i) {
-        if (TActor* actor = list->At(i)) actor->Update();
-      }
-    }
+    bool gameOver = false;
+    int32_t screenshots = 0;
+    LogicStep(gameOver, screenshots);
   }
 
   int MonsterCount() const { return EnemyList->Count(); }
@@ -107,14 +107,14 @@ class TChaseLevel {
   std::vector<TActorState> Saved;
 };
 
-// Starting again every 200 ticks keeps the fight going: left alone, the heroes die.
+// Starting again every 100 ticks keeps both heroes in the fight: left alone, they soon die.
 void BM_LogicTick(benchmark::State& state) {
   TFakeData data;
   TChaseLevel level;
   if (level.MonsterCount() != 40) state.SkipWithError("the level should hold forty monsters");
   int ticks = 0;
   for (auto _ : state) {
-    if (ticks++ % 200 == 0) {
+    if (ticks++ % 100 == 0) {
       state.PauseTiming();
       level.Restore();
       state.ResumeTiming();

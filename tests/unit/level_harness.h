@@ -55,11 +55,9 @@ class TLevelHarness {
 
   // The game loop's logic step: every hero, then every monster, in list order.
   static void Tick() {
-    for (const TActorList* list : {PlayerList.get(), EnemyList.get()}) {
-      for (int i = 0; i < list->Count(); ++i) {
-        if (TActor* actor = list->At(i)) actor->Update();
-      }
-    }
+    bool gameOver = false;
+    int32_t screenshots = 0;
+    LogicStep(gameOver, screenshots);
   }
 
   // Heroes first, then monsters.

@@ -49,7 +49,9 @@ std::string Fault(const std::vector<TCharacterActor*>& all, std::vector<TSeen>& 
     if (s.X < 0 || s.X > FAR_EDGE || s.Y < 0 || s.Y > FAR_EDGE) {
       return who() + "off the map at " + std::to_string(s.X) + ", " + std::to_string(s.Y);
     }
-    if (c.State < STATE_HURT || c.State > STATE_WALK) return who() + "state " + std::to_string(c.State);
+    if (c.State < STATE_HURT || c.State > STATE_WALK) {
+      return who() + "state " + std::to_string(c.State);
+    }
     if (c.Facing < DIR_W || c.Facing > DIR_SW) return who() + "facing " + std::to_string(c.Facing);
     if (c.Health > seen[i].Health) return who() + "health rose to " + std::to_string(c.Health);
     if (seen[i].Dead && c.State != STATE_DEAD) return who() + "rose from the dead";
@@ -71,7 +73,9 @@ TEST(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
     std::vector<TSeen> seen;
     for (const TCharacterActor* c : all) seen.push_back({c->Health, c->State == STATE_DEAD});
     for (int tick = 0; tick < TICKS; ++tick) {
-      if (hands() % 6 == 0) SetKey(TLevelHarness::Keys[hands() % 5], hands() % 3 != 0);
+      // Directions change now and then; the attack key is hammered.
+      if (hands() % 25 == 0) SetKey(TLevelHarness::Keys[hands() % 4], hands() % 3 != 0);
+      if (hands() % 4 == 0) SetKey(KEY_T, hands() % 2 == 0);
       TLevelHarness::Tick();
       const std::string fault = Fault(all, seen);
       ASSERT_EQ("", fault) << "level " << level << " tick " << tick;
