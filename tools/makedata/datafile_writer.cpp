@@ -33,10 +33,9 @@ TDatafileObject BitmapObject(const std::string& name, BITMAP* bitmap, int stored
   for (int y = 0; y < bitmap->h; ++y) {
     for (int x = 0; x < bitmap->w; ++x) {
       const int c = getpixel(bitmap, x, y);
-      // Allegro keeps true-colour pixels blue first.
-      object.Data.push_back(static_cast<uint8_t>(getb_depth(depth, c)));
-      object.Data.push_back(static_cast<uint8_t>(getg_depth(depth, c)));
       object.Data.push_back(static_cast<uint8_t>(getr_depth(depth, c)));
+      object.Data.push_back(static_cast<uint8_t>(getg_depth(depth, c)));
+      object.Data.push_back(static_cast<uint8_t>(getb_depth(depth, c)));
       if (bytes == 4) object.Data.push_back(static_cast<uint8_t>(geta_depth(depth, c)));
     }
   }
