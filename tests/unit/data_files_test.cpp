@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "actors/actor.h"
+#include "art/tiles.h"
 #include "data/data.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
@@ -108,13 +109,19 @@ TEST(DataFilesTest, PanelsShareTheirOutlineAndBottom) {
   EXPECT_EQ(getpixel(full, 0, 0), mask);
 }
 
-TEST(DataFilesTest, TilesAreOpaque) {
+// The stored tile set is the drawn one, pixel for pixel, and has no transparent holes.
+TEST(DataFilesTest, TileSetIsStoredAsDrawnAndOpaque) {
   EnsureHeadlessAllegro();
   DatafilePtr data(load_datafile("tileset.dat"));
   ASSERT_NE(data, nullptr);
   BITMAP* tiles = static_cast<BITMAP*>(data.get()[0].dat);
-  for (int y = 0; y < 512; ++y)
-    for (int x = 0; x < 512; ++x) ASSERT_NE(getpixel(tiles, x, y), bitmap_mask_color(tiles)) << x << "," << y;
+  BitmapPtr drawn = DrawTileSet();
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      ASSERT_NE(getpixel(tiles, x, y), bitmap_mask_color(tiles)) << x << "," << y;
+      ASSERT_EQ(getpixel(tiles, x, y), getpixel(drawn.get(), x, y)) << x << "," << y;
+    }
+  }
 }
 
 std::string ReadAll(const fs::path& path) {

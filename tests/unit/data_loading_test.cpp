@@ -112,6 +112,7 @@ TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {
     }
     ASSERT_NE(TileSetBitmap, nullptr);
     EXPECT_EQ(TileSetBitmap, TileSetFile.get()[0].dat);
+    EXPECT_EQ(getpixel(TileSetBitmap, 7, 7), makecol(90, 80, 70));  // channels stay in place
     EXPECT_EQ(PanelEmpty, GuiFile.get()[0].dat);
     EXPECT_EQ(PanelFull, GuiFile.get()[1].dat);
     UnloadData();

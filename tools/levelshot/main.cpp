@@ -1,5 +1,7 @@
 // Draws a whole level with the real tiles into one big picture, to check how the walls join.
-// Usage: levelshot <out.bmp|.pcx|.tga> [sample]
+// Usage: levelshot <out.bmp|.pcx|.tga> sample             a hand-made map holding every piece
+//        levelshot <out.bmp|.pcx|.tga> level <seed> [dir] a generated level with its characters,
+//                                                         drawn from the data files in dir
 #include <allegro.h>
 
 #include <cerrno>
@@ -9,7 +11,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "actors/Enemies.h"
+#include "actors/player.h"
 #include "art/tiles.h"
+#include "data/data.h"
+#include "main/config.h"
+#include "main/game.h"
+#include "main/random.h"
+#include "world/dungeon.h"
+#include "world/sprites.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -99,18 +109,39 @@ void SampleMap() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::printf("usage: levelshot <picture>\n");
+  if (argc < 3) {
+    std::printf("usage: levelshot <picture> sample | level <seed> [data folder]\n");
     return 2;
   }
   if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) return 1;
   set_color_depth(32);
+  set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
+  const std::string mode = argv[2];
   try {
-    BitmapPtr tileSet = DrawTileSet();
-    BuildTileSet(tileSet.get());
-    SampleMap();
     BitmapPtr level(create_bitmap(MAP_SIZE * TILE_SIZE, MAP_SIZE * TILE_SIZE));
-    DrawMap(level.get(), 0, 0);
+    if (mode == "level") {
+      SeedRandom(argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1);
+      DataPath = std::string(argc > 4 ? argv[4] : ".") + "/";
+      LoadData();
+      BuildTileSet(TileSetBitmap);
+      PlayerList = std::make_unique<TActorList>();
+      PlayerList->Append(std::make_unique<TKnight>());
+      PlayerList->Append(std::make_unique<TTorchMan>());
+      EnemyList = std::make_unique<TActorList>();
+      GenerateLevel();
+      DrawMap(level.get(), 0, 0);
+      // Evenly lit: no light mask, and black as the lit colour at strength 0.
+      set_trans_blender(0, 0, 0, 0);
+      DrawSprites(level.get(), 0, 0);
+      EnemyList.reset();
+      PlayerList.reset();
+      UnloadData();
+    } else {
+      BitmapPtr tileSet = DrawTileSet();
+      BuildTileSet(tileSet.get());
+      SampleMap();
+      DrawMap(level.get(), 0, 0);
+    }
     if (save_bitmap(argv[1], level.get(), nullptr) != 0) throw std::runtime_error("Can't write picture");
     FreeTileSet();
   } catch (const std::exception& e) {
