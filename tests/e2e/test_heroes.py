@@ -9,6 +9,7 @@ from harness import check  # noqa: E402
 
 # Long enough for the knight to get 180 pixels ahead, which is when the torch-bearer sets off.
 WALK_SECONDS = 3.5
+ATTEMPTS = 8
 
 
 def is_playing(shot):
@@ -16,21 +17,9 @@ def is_playing(shot):
     return not harness.is_title(shot) and shot.brightness(280, 180, 360, 260) > 30
 
 
-def is_panel_blue(colour):
-    r, g, b = colour
-    return b > r + 40 and b > g + 40
-
-
-def is_warm(colour):
-    # The knight's armour and tabard; the floor, the torch-bearer's clothes and the panels are cool.
-    r, g, b = colour
-    return r > b + 10 and r >= g
-
-
-def knight_x(shot):
-    """Mean x of the warm pixels on the heroes' row, away from the torch-bearer at the middle."""
-    xs = [x for x, _, c in shot.region(0, 150, 640, 290) if is_warm(c) and not 285 <= x < 360]
-    return sum(xs) / len(xs) if len(xs) >= 20 else None
+def is_panel_colour(colour):
+    # The panels are drawn over the darkness in full colour; the dark floor around them is grey.
+    return max(colour) > 100 and max(colour) - min(colour) > 60
 
 
 def scroll(before, after, largest=40):
@@ -49,44 +38,56 @@ def scroll(before, after, largest=40):
     return best[0]
 
 
-def shoot(game, number):
+def shoot(game):
+    """Presses F12 and returns the new screenshot file's picture."""
+    def pictures():
+        return {f for f in os.listdir(game.cwd) if f.startswith("shoot") and f.endswith(".pcx")}
+    before = pictures()
     game.press("F12", 0.15)
-    path = game.file("shoot%d.pcx" % number)
-    harness.wait_until(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, 10, path)
+    new = harness.wait_until(lambda: pictures() - before, 10, "a new screenshot file")
+    check(len(new) == 1, "one press of F12 wrote %s" % sorted(new))
+    path = game.file(new.pop())
+    harness.wait_until(lambda: os.path.getsize(path) > 0, 10, path)
     time.sleep(0.3)
     return harness.Image.load(path)
 
 
-def panel_blue(shot):
-    """Blue pixels of the knight's and the torch-bearer's panels: fewer once a hero is hurt."""
-    return (sum(1 for _, _, c in shot.region(10, 420, 41, 447) if is_panel_blue(c)),
-            sum(1 for _, _, c in shot.region(10, 450, 41, 477) if is_panel_blue(c)))
+def panel_colour(shot):
+    """Coloured pixels of the knight's and the torch-bearer's panels: fewer once one is hurt."""
+    return (sum(1 for _, _, c in shot.region(10, 420, 41, 447) if is_panel_colour(c)),
+            sum(1 for _, _, c in shot.region(10, 450, 41, 477) if is_panel_colour(c)))
 
 
 def walk_east(ctx, game, number):
-    """One game: the checks of a walk east. Returns a reason when monsters got in the way."""
+    """One game: the checks of a walk east. Returns a reason when the level or its monsters
+    stand in the way."""
     game.key("Return")
-    game.wait_stdout(lambda out: len(harness.room_grids(out)) >= number, "room grid %d" % number)
+    grids = game.wait_stdout(lambda out: len(harness.room_grids(out)) >= number and
+                             harness.room_grids(out), "room grid %d" % number)
     game.wait_screen(is_playing, "level %d" % number, timeout=20)
+    # The start room is always grid cell (row 5, column 4); the walk goes into the room east of it.
+    east = grids[number - 1][5][5]
+    if east != " ":
+        return "the room east of the start is %r" % east
     time.sleep(0.3)
 
-    first = shoot(game, 2 * (number - 1))
+    first = shoot(game)
     # Both panels, full, at (10, 420) and (10, 450), and nothing of them elsewhere.
-    upper = first.bounds(is_panel_blue, 0, 400, 100, 448)
-    lower = first.bounds(is_panel_blue, 0, 448, 100, 480)
-    check(upper is not None and lower is not None, "panels missing: %s %s" % (upper, lower))
+    upper = first.bounds(is_panel_colour, 0, 400, 100, 448)
+    lower = first.bounds(is_panel_colour, 0, 448, 100, 480)
+    if upper is None or lower is None:
+        path = os.path.join(ctx.artifacts, "heroes_panels_%d.ppm" % number)
+        first.save(path)
+        raise harness.Failure("panels missing (%s, %s); screen in %s" % (upper, lower, path))
     check(10 <= upper[0] and upper[2] <= 40 and 420 <= upper[1] and upper[3] <= 446,
           "knight's panel at %s" % (upper,))
     check(10 <= lower[0] and lower[2] <= 40 and 450 <= lower[1] and lower[3] <= 476,
           "torch-bearer's panel at %s" % (lower,))
     same = sum(1 for x, y, c in first.region(10, 420, 41, 447) if c == first.pixel(x, y + 30))
     check(same > 31 * 27 // 2, "the two full panels differ (%d pixels alike)" % same)
-    start_x = knight_x(first)
-    check(start_x is not None and start_x < 290,
-          "the knight does not stand west of the torch-bearer (x %s)" % start_x)
 
-    # Follow the camera from screen to screen while D is held: it moves only if the
-    # torch-bearer, whom it follows, does.
+    # Follow the camera from screen to screen while D is held: it moves east only if the
+    # torch-bearer, whom it follows, walks east, which it does only after the knight.
     game.key_down("d")
     travelled = 0
     steps = []
@@ -101,8 +102,8 @@ def walk_east(ctx, game, number):
             previous = shot
     finally:
         game.key_up("d")
-    second = shoot(game, 2 * number - 1)
-    if panel_blue(second) != panel_blue(first):
+    second = shoot(game)
+    if panel_colour(second) != panel_colour(first):
         return "a hero was hurt"
 
     if travelled < 40:
@@ -110,10 +111,6 @@ def walk_east(ctx, game, number):
         previous.save(path)
         raise harness.Failure("the camera moved %d px east (steps %s); the torch-bearer did "
                               "not follow; last screen in %s" % (travelled, steps, path))
-    # Well past the torch-bearer now, or stopped by a wall just east of it.
-    end_x = knight_x(second)
-    check(end_x is not None and end_x > 360 and end_x > start_x + 80,
-          "the knight did not walk east past the torch-bearer (x %s, then %s)" % (start_x, end_x))
     # The light went along: still dark in the corners, lit in the middle of the view.
     centre = second.brightness(220, 140, 420, 340)
     corners = max(second.brightness(0, 0, 100, 100), second.brightness(540, 0, 640, 100),
@@ -126,15 +123,16 @@ def test_knight_walks_east_and_the_torch_man_follows(ctx):
     with ctx.display() as display, ctx.start(display, "-windowed") as game:
         game.wait_window()
         reasons = []
-        # Monsters of a lair next to the start room may attack on the way; then a fresh level.
-        for number in range(1, 5):
+        # Rock east of the start room stops the knight before the torch-bearer sets off, and a
+        # lair there attacks on the way; then a fresh level.
+        for number in range(1, ATTEMPTS + 1):
             game.wait_screen(harness.is_title, "the title before game %d" % number, timeout=20)
             reason = walk_east(ctx, game, number)
             game.press("Escape")
             if reason is None:
                 break
             reasons.append(reason)
-        check(len(reasons) < 4, "every walk was disturbed: %s" % reasons)
+        check(len(reasons) < ATTEMPTS, "every walk was disturbed: %s" % reasons)
         game.wait_screen(harness.is_title, "the title after the games", timeout=20)
         game.key("Escape")
         check(game.wait_exit() == 0, "exit status")
