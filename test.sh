@@ -9,7 +9,8 @@ jobs=$(nproc)
 
 # Fingerprint of every file the build and the tests read (build trees and git's own files aside).
 fingerprint() {
-  find . \( -path ./build -o -path ./build-asan -o -path ./.git \) -prune -o -type f -print0 |
+  find . \( -path ./build -o -path ./build-asan -o -path ./.git -o -name __pycache__ \) -prune \
+    -o -type f -print0 |
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
 }
 stamp=build/.tests-passed
@@ -29,6 +30,7 @@ cmake --build build-asan -j"$jobs"
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
   --inline-suppr --std=c++17 -I src src tools
 
+export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L unit)

@@ -64,9 +64,9 @@ def is_title(shot):
     return shot.count(BLUE, 0, 16, 640, 24) > 20 and shot.count(WHITE, 0, 240, 640, 256) > 100
 
 
-def title_gone(shot):
-    """No trace of the title's text is left (the fade to black has ended)."""
-    return not any(r + g + b > 60 for _, _, (r, g, b) in shot.region(200, 240, 440, 256))
+def anything_drawn(shot):
+    """Some pixel is not black."""
+    return any(shot.data)
 
 
 class Failure(Exception):
@@ -176,6 +176,11 @@ class Image:
             total += r + g + b
             n += 1
         return total / n if n else 0
+
+    def crop(self, x, y, width, height):
+        rows = [self.data[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Image(width, height, b"".join(rows))
 
     def save(self, path):
         with open(path, "wb") as out:
@@ -350,8 +355,22 @@ class Game:
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def mapped(self):
+        """True when the "Zarvedel" window itself is on the screen. In full-screen mode Allegro
+        shows the picture in a screen-sized window of its own and leaves this one unmapped."""
+        out = run(["xwininfo", "-display", self.display.name, "-id", self.window_id],
+                  env=self.display.env()).decode()
+        return "IsViewable" in out
+
+    def fullscreen_picture(self):
+        """The 640 x 480 picture centred on the display, where full-screen mode puts it."""
+        shot = self.display.screenshot()
+        return shot.crop((shot.width - 640) // 2, (shot.height - 480) // 2, 640, 480)
+
     def focus(self):
-        self._xdotool("windowfocus", "--sync", self.window_id)
+        # A full-screen game grabs the keyboard and its named window is not viewable; the keys
+        # reach it all the same.
+        self._xdotool("windowfocus", "--sync", self.window_id, check_status=False)
 
     def key(self, *keys, delay_ms=60):
         """Presses and releases each key (xdotool key names: Escape, Return, a, F12, Up...)."""
@@ -373,13 +392,15 @@ class Game:
 
     def start_game(self, number=1, key="Return"):
         """From the title screen, starts game number `number` of this run with `key`; returns
-        once its level is built (its room grid printed) and the title has faded out, so that the
-        game loop is running. Returns the new game's room grid."""
+        once its level is built (its room grid printed, which happens after the fade to black)
+        and a frame of it is on the screen, so that the game loop is running. Returns the new
+        game's room grid."""
         self.wait_screen(is_title, "the title before game %d" % number, timeout=20)
         self.key(key)
         grids = self.wait_stdout(lambda out: len(room_grids(out)) >= number and room_grids(out),
                                  "the room grid of game %d" % number)
-        self.wait_screen(title_gone, "the title to fade out for game %d" % number)
+        self.wait_screen(lambda shot: not is_title(shot) and anything_drawn(shot),
+                         "the first frame of game %d" % number)
         return grids[number - 1]
 
     def hold(self, keys, seconds):
@@ -403,7 +424,10 @@ class Game:
             if not self.running():
                 raise Failure("the game ended (status %s) while waiting for %s"
                               % (self.process.returncode, what))
-            shot = self.screenshot()
+            try:
+                shot = self.screenshot()
+            except Failure:
+                return None  # the window may not be viewable yet
             last[:] = [shot]
             return shot if predicate(shot) else None
         try:

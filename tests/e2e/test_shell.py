@@ -123,10 +123,37 @@ def test_missing_data_shows_the_error_band(ctx):
         check(game.stdout == "", "the message went to stdout too: %r" % game.stdout)
 
 
+def test_fullscreen_or_window_from_the_file_and_the_arguments(ctx):
+    off = "[graphics]\nfullscreen = false\n"
+    cases = [
+        (None, [], True),
+        (off, [], False),
+        ("[graphics]\nfullscreen = TRUE\n", [], False),
+        (off, ["-fullscreen"], True),
+        (None, ["-fullscreen", "-windowed"], False),
+        (off, ["-windowed", "--fullscreen", "-fullscreen"], True),
+    ]
+    for config, args, fullscreen in cases:
+        what = "config %r, arguments %s" % (config, args)
+        with ctx.display() as display, ctx.start(display, *args, config=config) as game:
+            game.wait_window()
+            if fullscreen:
+                harness.wait_until(lambda: harness.is_title(game.fullscreen_picture()), 15,
+                                   "the title in the middle of the display (%s)" % what)
+                check(not game.mapped(), "a window was shown with %s" % what)
+            else:
+                game.wait_screen(is_title, "the title in the window (%s)" % what)
+                check(game.mapped() and game.geometry() == (640, 480), "no 640x480 window with %s" % what)
+            game.key("Escape")
+            status = game.wait_exit()
+            check(status == 0, "exit status %s with %s" % (status, what))
+
+
 if __name__ == "__main__":
     harness.main([
         test_no_display_reports_on_standard_output,
         test_title_screen_window_and_esc,
         test_a_key_starts_a_game_and_esc_returns_to_the_title,
         test_missing_data_shows_the_error_band,
+        test_fullscreen_or_window_from_the_file_and_the_arguments,
     ])

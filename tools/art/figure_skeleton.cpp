@@ -13,7 +13,7 @@ const TMaterial RUST = Material({160, 86, 44}, 0.35f, 0.6f);
 
 float Fraction(float v) { return v - std::floor(v); }
 
-bool Pelvis(const TVec& q, TColour&) { return !(q.X > -0.3f && q.X < 0.3f && q.Z < -0.1f); }
+bool Pelvis(const TVec& q, TColour&) { return !(q.X > -0.36f && q.X < 0.36f && q.Z < 0.25f); }
 
 bool Ribs(const TVec& q, TColour&) {
   if (q.Z < -0.72f || q.Z > 0.8f) return false;
@@ -49,7 +49,7 @@ void DrawBlade(TPainter& p, TVec hand, TVec dir, TVec flat) {
   p.Limb(guard - side * 5, guard + side * 5, 1.5f, 1.5f, IRON);
   TMaterial blade = RUST;
   blade.Pattern = NotchedBlade;
-  p.Ellipsoid(guard + dir * 20, dir, side, 20, 3.4f, 1.1f, blade);
+  p.Ellipsoid(guard + dir * 21, dir, side, 21, 2.6f, 1.0f, blade);
 }
 
 struct TArms {
@@ -108,7 +108,7 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   }
   TMaterial pelvis = BONE;
   pelvis.Pattern = Pelvis;
-  p.Ellipsoid(rig.Pelvis + TVec{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 12, 7, 6.5f, pelvis);
+  p.Ellipsoid(rig.Pelvis + TVec{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 12, 7, 5.5f, pelvis);
   p.Limb(rig.Pelvis, rig.Neck, 2.3f, 2.0f, OLD_BONE);
   for (int i = 0; i < 4; ++i) {
     p.Sphere(Lerp(rig.Pelvis, rig.Chest, 0.2f + 0.22f * i) - forward * 1.5f, 2.9f, BONE);

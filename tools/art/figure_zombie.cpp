@@ -6,7 +6,8 @@
 namespace {
 
 const TColour SKIN_COLOUR = {128, 152, 112}, SHIRT_COLOUR = {150, 142, 122},
-              TROUSER_COLOUR = {92, 76, 62}, WOUND = {104, 52, 46};
+              TROUSER_COLOUR = {92, 76, 62}, WOUND = {104, 52, 46},
+              FRAYED = {70, 62, 50};
 const TMaterial SKIN = Material(SKIN_COLOUR, 0.05f, 0.35f);
 const TMaterial DARK_SKIN = Material({98, 120, 88}, 0, 0.35f);
 const TMaterial TROUSERS = Material(TROUSER_COLOUR, 0, 0.3f);
@@ -14,10 +15,12 @@ const TMaterial TROUSERS = Material(TROUSER_COLOUR, 0, 0.3f);
 // The shirt hangs in tatters over a bare belly, with holes and a stain.
 bool Shirt(const TVec& q, TColour& colour) {
   const float around = std::atan2(q.X, q.Y);
-  if (q.Z < -0.38f + 0.24f * std::sin(7 * around) + 0.12f * std::sin(13 * around + 1)) {
+  const float hem = q.Z + 0.38f - 0.24f * std::sin(7 * around) - 0.12f * std::sin(13 * around + 1);
+  const float hole = std::sin(q.X * 11 + 1) * std::sin(q.Z * 9) * std::sin(q.Y * 7 + 2);
+  if (hem < 0 || hole > 0.5f) {
     colour = SKIN_COLOUR;
-  } else if (std::sin(q.X * 11 + 1) * std::sin(q.Z * 9) * std::sin(q.Y * 7 + 2) > 0.5f) {
-    colour = SKIN_COLOUR;
+  } else if (hem < 0.07f || hole > 0.4f) {
+    colour = FRAYED;
   } else {
     const float sx = q.X - 0.3f, sz = q.Z - 0.15f;
     colour = sx * sx + sz * sz < 0.05f && q.Y > 0 ? Mix(SHIRT_COLOUR, WOUND, 0.6f) : SHIRT_COLOUR;
@@ -53,7 +56,10 @@ struct TArms {
   TVec Hand[2], Pole[2];
 };
 
-TArms ArmsFor(TPose pose, const TRig& rig) {
+TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
+  // Seen from behind, raised hands would rise above the head: lower them there.
+  const float away = towardViewer < 0 ? -towardViewer : 0;
+  const float low = 8 * away, wide = 11 + 6 * away;
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
@@ -65,7 +71,7 @@ TArms ArmsFor(TPose pose, const TRig& rig) {
     case TPose::Dead:
       return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
     default:
-      return {{{9, 34 + 3 * swingR, 87 + 2 * swingR}, {-9, 34 + 3 * swingL, 86}},
+      return {{{wide, 33 + 3 * swingR, 91 + 2 * swingR - low}, {-wide, 33 + 3 * swingL, 90 - low}},
               {{1, 0, -1}, {-1, 0, -1}}};
   }
 }
@@ -85,10 +91,10 @@ void PaintZombie(TPainter& p, TPose pose) {
   shape.Forearm = 18;
   shape.Stride = 11;
   // Hunched over, reaching.
-  const float lean = pose == TPose::Strike ? 0.3f : pose == TPose::Hurt ? -0.3f : 0.14f;
+  const float lean = pose == TPose::Strike ? 0.3f : pose == TPose::Hurt ? -0.3f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist);
-  const TArms arms = ArmsFor(pose, rig);
+  const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);
   const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});
@@ -102,9 +108,9 @@ void PaintZombie(TPainter& p, TPose pose) {
     p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 4, 7, 3, DARK_SKIN);
   }
   p.Ellipsoid(rig.Pelvis + TVec{0, 0, -3}, {1, 0, 0}, {0, 1, 0}, 12.5f, 9.5f, 10, TROUSERS);
-  TMaterial shirt = Material(SHIRT_COLOUR, 0, 0.3f);
+  TMaterial shirt = Material(SHIRT_COLOUR, 0, 0.15f);
   shirt.Pattern = Shirt;
-  p.Ellipsoid(rig.Chest + up * 1, right, forward, 14, 10, 16, shirt);
+  p.Ellipsoid(rig.Chest + up * 1, right, forward, 13.5f, 8.8f, 16, shirt);
   p.Limb(rig.Neck, rig.Head, 4.3f, 4.3f, SKIN);
   // The head juts forward and lolls to one side.
   TMaterial face = SKIN;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "art/characters.h"
+#include "art/tiles.h"
 
 namespace {
 
@@ -35,6 +36,35 @@ void DrawCell(BITMAP* contact, BITMAP* sheet, int row, int column, int cellX, in
                CROP_SIZE * zoom);
 }
 
+// The four figures on the real floor, drawn as the game draws them: at the frame offsets, as
+// lit sprites, fully lit on the left and darker to the right.
+void DrawScene(const BitmapPtr sheets[4], const std::string& path) {
+  constexpr int TILE = 64, COLUMNS = 10, ROWS = 7;
+  BitmapPtr tiles = DrawTileSet();
+  BitmapPtr scene(create_bitmap_ex(32, COLUMNS * TILE, ROWS * TILE));
+  for (int y = 0; y < ROWS; ++y) {
+    for (int x = 0; x < COLUMNS; ++x) {
+      const int tile = (x * 7 + y * 3) % 5;
+      blit(tiles.get(), scene.get(), (tile % 8) * TILE, (tile / 8) * TILE, x * TILE, y * TILE,
+           TILE, TILE);
+    }
+  }
+  // Black as the darkness colour, as the game's light does.
+  set_trans_blender(0, 0, 0, 0);
+  const int poses[5][2] = {{6, 0}, {5, 1}, {4, 4}, {3, 6}, {7, 7}};  // row, column
+  const int lights[5] = {0, 0, 60, 120, 170};
+  for (int figure = 0; figure < 4; ++figure) {
+    for (int i = 0; i < 5; ++i) {
+      BitmapPtr frame(create_sub_bitmap(sheets[figure].get(), poses[i][1] * FRAME_SIZE,
+                                        poses[i][0] * FRAME_SIZE, FRAME_SIZE, FRAME_SIZE));
+      RleSpritePtr sprite(get_rle_sprite(frame.get()));
+      const int footX = 32 + i * 2 * TILE, footY = 48 + figure * 90;
+      draw_lit_rle_sprite(scene.get(), sprite.get(), footX - 95, footY - 127, lights[i]);
+    }
+  }
+  Save(scene.get(), path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +76,7 @@ int main(int argc, char** argv) {
   }
   set_color_depth(32);
   try {
+    BitmapPtr sheets[4];
     for (int figure = 0; figure < 4; ++figure) {
       const auto start = std::chrono::steady_clock::now();
       BitmapPtr sheet = DrawCharacterSheet(static_cast<TFigure>(figure));
@@ -62,7 +93,9 @@ int main(int argc, char** argv) {
         DrawCell(contact.get(), sheet.get(), 5, i, i * cell, cell, zoom);
       }
       Save(contact.get(), name + "_contact.bmp");
+      sheets[figure] = std::move(sheet);
     }
+    DrawScene(sheets, folder + "/scene.bmp");
   } catch (const std::exception& failure) {
     std::printf("%s\n", failure.what());
     return 1;
