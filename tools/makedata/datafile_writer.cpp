@@ -5,14 +5,15 @@
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& out, int value) {
+void PutWord(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
   out.push_back(static_cast<uint8_t>(value & 0xFF));
 }
 
 void PutLong(std::vector<uint8_t>& out, int32_t value) {
-  PutWord(out, (value >> 16) & 0xFFFF);
-  PutWord(out, value & 0xFFFF);
+  const uint32_t bits = static_cast<uint32_t>(value);
+  PutWord(out, (bits >> 16) & 0xFFFF);
+  PutWord(out, bits & 0xFFFF);
 }
 
 }  // namespace
