@@ -34,7 +34,7 @@ constexpr int PANEL_SPACING = 30;
 
 bool FileExists(const std::string& name) {
   struct stat info;
-  return stat(name.c_str(), &info) == 0;
+  return lstat(name.c_str(), &info) == 0;  // a dangling link still takes the name
 }
 
 // Both lists go, heroes first, however the game ends.
