@@ -365,8 +365,8 @@ void LoadData() {
   PanelEmpty = BitmapOf(GuiFile.get(), 0, "gui.dat");
 
   SoundFile = LoadDatafile("sound.dat");
-  // Every sample is checked before any set is handed out.
-  ObjectOf(SoundFile.get(), SAMPLE_COUNT - 1, DAT_SAMPLE, "sound.dat");
+  // Every sample is checked, in file order, before any set is handed out.
+  for (int i = 0; i < SAMPLE_COUNT; ++i) ObjectOf(SoundFile.get(), i, DAT_SAMPLE, "sound.dat");
   PlayerSounds = GetSampleSet(0);
   SkeletonSounds = GetSampleSet(4);
   ZombieSounds = GetSampleSet(8);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int STANDING = 0, DEAD = 7;
+constexpr int STANDING = 0, HURT = 6, DEAD = 7;
 constexpr int FOOTPRINT_MIDDLE_X = 127;
 
 struct TFrameStats {
@@ -42,6 +42,21 @@ TFrameStats Measure(BITMAP* sheet, int row, int column) {
   }
   if (stats.Opaque > 0) stats.MeanX = sumX / stats.Opaque;
   return stats;
+}
+
+// Share of red in a frame's opaque pixels.
+double Redness(BITMAP* sheet, int row, int column) {
+  const int mask = bitmap_mask_color(sheet);
+  double red = 0, all = 0;
+  for (int y = 0; y < FRAME_SIZE; ++y) {
+    for (int x = 0; x < FRAME_SIZE; ++x) {
+      const int c = getpixel(sheet, column * FRAME_SIZE + x, row * FRAME_SIZE + y);
+      if (c == mask) continue;
+      red += getr32(c);
+      all += getr32(c) + getg32(c) + getb32(c);
+    }
+  }
+  return all > 0 ? red / all : 0;
 }
 
 // Pixels that differ between two frames, optionally only below a frame row.
@@ -119,6 +134,13 @@ TEST_P(CharacterArt, FacingsAndPosesDiffer) {
   }
 }
 
+TEST_P(CharacterArt, HurtFiguresFlushRed) {
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_GT(Redness(Sheet(), row, HURT), Redness(Sheet(), row, STANDING) + 0.03)
+        << "row " << row;
+  }
+}
+
 TEST_P(CharacterArt, TheDeadLieOnTheGround) {
   for (int row = 0; row < 8; ++row) {
     const TFrameStats standing = Measure(Sheet(), row, STANDING);
@@ -128,7 +150,7 @@ TEST_P(CharacterArt, TheDeadLieOnTheGround) {
     EXPECT_LT(dead.Bottom - dead.Top, standing.Bottom - standing.Top) << "row " << row;
     EXPECT_GE(dead.Bottom, 160) << "row " << row;
     EXPECT_LE(dead.Bottom, 225) << "row " << row;
-    EXPECT_GT(dead.Right - dead.Left, 40) << "row " << row;
+    EXPECT_GT(dead.Right - dead.Left, standing.Right - standing.Left) << "row " << row;
   }
 }
 

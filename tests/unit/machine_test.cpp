@@ -1,4 +1,5 @@
 // The zombie's and the skeleton's state machines, tick by tick with scripted draws.
+#include "actors/player.h"
 #include "monster_fixture.h"
 
 namespace {
@@ -120,6 +121,24 @@ TEST_P(KindTest, ASwingHurtsEveryHeroInTheBoxOnlyInItsWindow) {
   EXPECT_EQ(std::vector<int32_t>(window.size(), 1), alive.Blows);
   EXPECT_EQ(0, m.Counter);
   EXPECT_TRUE(draws.Asked.empty());
+}
+
+// With a real knight: the first blow of a swing lands, the rest find him already hurt; a
+// knight in mid-strike parries them all.
+TEST_P(KindTest, ASwingCostsAStandingKnightOnePointAndAStrikingKnightNothing) {
+  for (const bool striking : {false, true}) {
+    PlayerList = std::make_unique<TActorList>();
+    auto owned = std::make_unique<TKnight>();
+    TKnight& knight = *owned;
+    PlayerList->Append(std::move(owned));
+    knight.PlaceAt(11, 10);
+    if (striking) knight.Attack();
+    TEnemy& m = SpawnKind(GetParam(), 640, 640, DIR_E);
+    m.Attack();
+    TicksIn(m, STATE_ATTACK);
+    EXPECT_EQ(striking ? 10 : 9, knight.Health) << striking;
+    EXPECT_EQ(striking ? STATE_ATTACK : STATE_HURT, knight.State) << striking;
+  }
 }
 
 TEST_P(KindTest, AWalkFromCountZeroCoversItsDistanceWithTheWalkCycle) {

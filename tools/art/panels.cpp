@@ -9,8 +9,8 @@ namespace {
 
 // Inside the heart when negative; the heart spans rows 1..25 with its outline.
 float HeartField(float px, float py) {
-  const float x = (px - 15.0f) / 14.2f * 1.18f;
-  const float y = -(py - 11.2f) / 13.0f * 1.18f;
+  const float x = (px - 15.5f) / 13.0f;
+  const float y = (14.6f - py) / 10.9f;
   const float a = x * x + y * y - 1.0f;
   return a * a * a - x * x * y * y * y;
 }
@@ -40,7 +40,7 @@ BitmapPtr DrawPanel(bool full) {
         continue;
       }
       const float t = static_cast<float>(y - top) / std::max(1, bottom - top);
-      const float dx = x - 9.5f, dy = y - 7.0f;
+      const float dx = x - 9.5f, dy = y - 8.0f;
       const float glint = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / 4.5f);
       float r, g, b;
       if (full) {

@@ -72,6 +72,8 @@ float Swell(float t, float attack, float release) {
   return 1;
 }
 
+TWave Envelope(TWave w, float attack, float release);
+
 // A sword cutting the air: noise through a resonance that sweeps up and back down.
 TWave Whoosh(float seconds, float low, float high, float q, uint32_t seed) {
   TWave w(Samples(seconds));
@@ -107,7 +109,8 @@ TWave Clang(float seconds, float base, float ring, uint32_t seed) {
     const float hit = std::exp(-time * 60) * crack.Run(noise.Next(), base * 4.5f, 1.2f) * 3;
     w[i] = s + hit;
   }
-  return w;
+  // Damped at the end rather than cut: the ring fades out over the last third.
+  return Envelope(w, 0.002f, 0.35f);
 }
 
 // A voiced sound: a buzzing source with a moving pitch through three formants.
@@ -166,9 +169,16 @@ TWave Add(TWave a, const TWave& b, float level = 1) {
   return a;
 }
 
-// Shapes the whole sound with a slow envelope, low-passes mud out of wet voices, and so on.
+// Shapes the whole sound with a slow rise and fall.
 TWave Envelope(TWave w, float attack, float release) {
   for (size_t i = 0; i < w.size(); ++i) w[i] *= Swell(static_cast<float>(i) / w.size(), attack, release);
+  return w;
+}
+
+// Takes the hiss off a voice that should sound thick and low.
+TWave Muffle(TWave w, float cutoff) {
+  TLowPass a, b;
+  for (float& v : w) v = b.Run(a.Run(v, cutoff), cutoff);
   return w;
 }
 
@@ -217,7 +227,8 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
     case TSoundKind::Parry:
       switch (voice) {
         case TVoice::Heroes: return Finish(Clang(0.6f, 620, 6, 21));
-        case TVoice::Skeletons: return Finish(Add(Clang(0.45f, 480, 9, 22), Rattle(0.2f, 60, 23), 0.35f));
+        case TVoice::Skeletons:
+          return Finish(Add(Clang(0.45f, 480, 9, 22), Envelope(Rattle(0.2f, 60, 23), 0.02f, 0.5f), 0.35f));
         case TVoice::Zombies: return Finish(Clang(0.5f, 410, 8, 24));
       }
       break;
@@ -233,7 +244,7 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
         }
         case TVoice::Zombies: {
           TWave groan = Voice(0.8f, 88, 70, {300, 800, 2300}, {600, 950, 2400}, 0.25f, 0.12f, 1.0f, 34);
-          return Finish(Envelope(Gurgle(groan, 0.35f, 35), 0.2f, 0.35f));
+          return Finish(Envelope(Muffle(Gurgle(groan, 0.45f, 35), 1800), 0.2f, 0.35f));
         }
       }
       break;
@@ -250,7 +261,7 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
         }
         case TVoice::Zombies: {
           TWave grunt = Voice(0.42f, 105, 72, {550, 900, 2300}, {380, 800, 2200}, 0.3f, 0.15f, 1.0f, 44);
-          return Finish(Envelope(Gurgle(grunt, 0.3f, 45), 0.05f, 0.5f));
+          return Finish(Envelope(Muffle(Gurgle(grunt, 0.4f, 45), 1600), 0.05f, 0.5f));
         }
       }
       break;

@@ -63,18 +63,21 @@ struct TRect {
 
 const std::vector<TRect>& FlagLayout(int variant) {
   static const std::vector<TRect> layouts[5] = {
-      {{0, 0, 36, 28}, {36, 0, 64, 28}, {0, 28, 20, 64}, {20, 28, 46, 64}, {46, 28, 64, 64}},
-      {{0, 0, 30, 20}, {30, 0, 64, 20}, {0, 20, 14, 44}, {14, 20, 50, 44}, {50, 20, 64, 44},
-       {0, 44, 38, 64}, {38, 44, 64, 64}},
-      {{0, 0, 32, 40}, {0, 40, 32, 64}, {32, 0, 64, 18}, {32, 18, 64, 46}, {32, 46, 64, 64}},
-      {{0, 0, 64, 38}, {0, 38, 24, 64}, {24, 38, 64, 64}},
-      {{0, 0, 24, 36}, {24, 0, 64, 36}, {0, 36, 40, 64}, {40, 36, 64, 64}},
+      {{0, 0, 64, 64}},
+      {{0, 0, 64, 34}, {0, 34, 64, 64}},
+      {{0, 0, 38, 64}, {38, 0, 64, 64}},
+      {{0, 0, 40, 40}, {40, 0, 64, 40}, {0, 40, 64, 64}},
+      {{0, 0, 64, 22}, {0, 22, 26, 64}, {26, 22, 64, 64}},
   };
   return layouts[variant % 5];
 }
 
-const TColour FLOOR_STONE{104, 98, 90};
-const TColour MORTAR{46, 42, 40};
+const TColour FLOOR_STONE{96, 91, 86};
+
+// Zero along the tile's edges, so whatever it weights never shows a seam.
+float EdgeWindow(int x, int y) {
+  return std::sin(3.14159f * (x + 0.5f) / T) * std::sin(3.14159f * (y + 0.5f) / T);
+}
 
 void DrawFloor(TCanvas& c, int variant) {
   const auto& flags = FlagLayout(variant);
@@ -86,41 +89,41 @@ void DrawFloor(TCanvas& c, int variant) {
         if (x >= r.X0 && x < r.X1 && y >= r.Y0 && y < r.Y1) index = static_cast<int>(i);
       }
       const TRect& r = flags[index];
-      const float tint = 0.88f + 0.2f * Hash01(index, variant, 17);
-      const float warm = Hash01(index, variant, 23) * 10 - 5;
+      const float tint = 0.95f + 0.08f * Hash01(index, variant, 17);
+      const float warm = Hash01(index, variant, 23) * 6 - 3;
       TColour stone{FLOOR_STONE.R * tint + warm, FLOOR_STONE.G * tint, FLOOR_STONE.B * tint - warm};
-      const float grain = Grain(x, y, 3);
-      stone = Scale(stone, 0.82f + 0.3f * grain);
-      if (Hash01(x, y, 91 + variant) > 0.985f) stone = Scale(stone, 0.8f);  // pits
-      // Bevel: flags catch light on their upper left, fall off to the lower right.
+      // Fine grain shared by all floors, and wear of each variant's own that fades at the edges.
+      const float wear = (PeriodicNoise(x, y, 32, 50 + variant) - 0.5f) * EdgeWindow(x, y);
+      stone = Scale(stone, 0.9f + 0.18f * Grain(x, y, 3) + 0.16f * wear);
+      if (Hash01(x, y, 91 + variant) > 0.988f) stone = Scale(stone, 0.82f);  // pits
+      // Flags catch light on their upper left, fall off to the lower right.
       const int left = x - r.X0, top = y - r.Y0, right = r.X1 - 1 - x, bottom = r.Y1 - 1 - y;
-      if (left == 1 || top == 1) stone = Scale(stone, 1.14f);
-      if (right == 1 || bottom == 1) stone = Scale(stone, 0.8f);
-      if (left == 0 || top == 0 || right == 0 || bottom == 0) {
-        stone = Scale(MORTAR, 0.9f + 0.25f * grain);
-      }
+      if (left == 1 || top == 1) stone = Scale(stone, 1.08f);
+      if (right == 1 || bottom == 1) stone = Scale(stone, 0.88f);
+      if (left == 0 || top == 0 || right == 0 || bottom == 0) stone = Scale(stone, 0.58f);
       c[y][x] = stone;
     }
   }
-  // A hairline crack across one flag of some variants.
-  if (variant == 1 || variant == 3) {
-    const TRect& r = flags[variant == 1 ? 3 : 0];
-    float px = r.X0 + 6.0f, py = r.Y0 + 5.0f;
-    for (int step = 0; step < 40; ++step) {
+  // A hairline crack across the big slab of some variants.
+  if (variant == 0 || variant == 3) {
+    const TRect& r = flags[variant == 3 ? 2 : 0];
+    float px = r.X0 + 9.0f, py = r.Y0 + (variant == 3 ? 6.0f : 14.0f);
+    for (int step = 0; step < 60; ++step) {
       const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-      if (ix <= r.X0 + 1 || ix >= r.X1 - 2 || iy <= r.Y0 + 1 || iy >= r.Y1 - 2) break;
-      c[iy][ix] = Scale(c[iy][ix], 0.6f);
+      if (ix <= r.X0 + 2 || ix >= r.X1 - 3 || iy <= r.Y0 + 2 || iy >= r.Y1 - 3) break;
+      c[iy][ix] = Scale(c[iy][ix], 0.68f);
       px += 0.9f;
-      py += 0.5f + (Hash01(step, variant, 5) - 0.5f) * 1.4f;
+      py += 0.35f + (Hash01(step, variant, 5) - 0.5f) * 1.3f;
     }
   }
 }
 
-// ---- Rock top: dark cobbled rock, one periodic cell pattern shared by every wall tile.
+// ---- Rock top: dark cobbled rock, one periodic cell pattern shared by every wall tile, so any
+// two rock tops meet without a seam.
 
 const TColour ROCK{70, 63, 60};
 
-void DrawRock(TCanvas& c, int variant) {
+void DrawRock(TCanvas& c) {
   constexpr int POINTS = 7;
   float px[POINTS], py[POINTS];
   for (int i = 0; i < POINTS; ++i) {
@@ -155,16 +158,6 @@ void DrawRock(TCanvas& c, int variant) {
       c[y][x] = Scale(ROCK, shade);
     }
   }
-  // Variants: a few loose pebbles at different places, clear of the edges.
-  if (variant > 0) {
-    for (int i = 0; i < 3; ++i) {
-      const int cx = 12 + static_cast<int>(Hash01(i, variant, 61) * 40);
-      const int cy = 12 + static_cast<int>(Hash01(i, variant, 62) * 40);
-      for (int y = -2; y <= 2; ++y)
-        for (int x = -2; x <= 2; ++x)
-          if (x * x + y * y <= 4) c[cy + y][cx + x] = Scale(ROCK, y < 0 ? 1.25f : 0.75f);
-    }
-  }
 }
 
 // A rim: the bevelled edge of a rock top where it drops to floor. d is the distance in
@@ -179,8 +172,8 @@ void ApplyRim(TColour& px, float d) {
 enum TSide { NORTH = 1, EAST = 2, WEST = 4 };
 
 // Rock top with rims on the given sides; an outer corner is rounded where two rims meet.
-void DrawRockWithRims(TCanvas& c, int variant, int sides, const TCanvas* floor) {
-  DrawRock(c, variant);
+void DrawRockWithRims(TCanvas& c, int sides, const TCanvas* floor) {
+  DrawRock(c);
   for (int y = 0; y < T; ++y) {
     for (int x = 0; x < T; ++x) {
       float d = 1e9f;
@@ -198,6 +191,18 @@ void DrawRockWithRims(TCanvas& c, int variant, int sides, const TCanvas* floor) 
         continue;
       }
       ApplyRim(c[y][x], d);
+    }
+  }
+}
+
+// A chipped stretch of a rim, to tell the two variants of a rim apart without a seam.
+void ChipRim(TCanvas& c, TSide side, int at) {
+  for (int k = 0; k < 7; ++k) {
+    for (int d = 2; d < 6; ++d) {
+      const int along = at + k;
+      const int x = side == NORTH ? along : side == EAST ? T - 1 - d : d;
+      const int y = side == NORTH ? d : along;
+      c[y][x] = Scale(c[y][x], d == 2 || k == 0 || k == 6 ? 0.6f : 0.78f);
     }
   }
 }
@@ -290,8 +295,8 @@ void ApplySideShadow(TCanvas& c, bool rightEdge, const std::function<float(int)>
   for (int y = 0; y < T; ++y) {
     for (int x = 0; x < T; ++x) {
       const int e = rightEdge ? T - 1 - x : x;
-      const float s = Clamp01(1.0f - e / 16.0f) * fade(y);
-      c[y][x] = Scale(c[y][x], 1.0f - 0.45f * s * s);
+      const float s = Clamp01(1.0f - e / 22.0f) * fade(y);
+      c[y][x] = Scale(c[y][x], 1.0f - 0.6f * s * s);
     }
   }
 }
@@ -301,8 +306,8 @@ void ApplyCornerShadow(TCanvas& c, bool left) {
     for (int x = 0; x < T; ++x) {
       const float ex = left ? x : T - 1 - x;
       const float d = std::sqrt(ex * ex + static_cast<float>(y * y));
-      const float s = Clamp01(1.0f - d / 16.0f);
-      c[y][x] = Scale(c[y][x], 1.0f - 0.45f * s * s);
+      const float s = Clamp01(1.0f - d / 22.0f);
+      c[y][x] = Scale(c[y][x], 1.0f - 0.6f * s * s);
     }
   }
 }
@@ -359,45 +364,48 @@ BitmapPtr DrawTileSet() {
 
   // Rock tops.
   for (int tile : {5, 36, 44}) {
-    DrawRock(c, 0);
+    DrawRock(c);
     Put(sheet.get(), tile, c);
   }
-  DrawRockWithRims(c, 1, NORTH, nullptr);
+  DrawRockWithRims(c, NORTH, nullptr);
   Put(sheet.get(), 58, c);
-  DrawRockWithRims(c, 2, NORTH, nullptr);
+  DrawRockWithRims(c, NORTH, nullptr);
+  ChipRim(c, NORTH, 37);
   Put(sheet.get(), 59, c);
-  DrawRockWithRims(c, 1, NORTH, nullptr);
+  DrawRockWithRims(c, NORTH, nullptr);
   Put(sheet.get(), 57, c);
-  DrawRockWithRims(c, 2, NORTH, nullptr);
+  DrawRockWithRims(c, NORTH, nullptr);
   Put(sheet.get(), 60, c);
-  DrawRockWithRims(c, 3, EAST, nullptr);
+  DrawRockWithRims(c, EAST, nullptr);
   Put(sheet.get(), 32, c);
-  DrawRockWithRims(c, 4, EAST, nullptr);
+  DrawRockWithRims(c, EAST, nullptr);
+  ChipRim(c, EAST, 22);
   Put(sheet.get(), 40, c);
-  DrawRockWithRims(c, 4, EAST, nullptr);
+  DrawRockWithRims(c, EAST, nullptr);
   Put(sheet.get(), 48, c);
   for (int tile : {8, 16, 24}) {
-    DrawRockWithRims(c, tile == 16 ? 3 : 0, EAST, nullptr);
+    DrawRockWithRims(c, EAST, nullptr);
     Put(sheet.get(), tile, c);
   }
-  DrawRockWithRims(c, 3, WEST, nullptr);
+  DrawRockWithRims(c, WEST, nullptr);
   Put(sheet.get(), 37, c);
-  DrawRockWithRims(c, 4, WEST, nullptr);
+  DrawRockWithRims(c, WEST, nullptr);
+  ChipRim(c, WEST, 30);
   Put(sheet.get(), 45, c);
-  DrawRockWithRims(c, 3, WEST, nullptr);
+  DrawRockWithRims(c, WEST, nullptr);
   Put(sheet.get(), 53, c);
   for (int tile : {13, 21, 29}) {
-    DrawRockWithRims(c, tile == 21 ? 4 : 0, WEST, nullptr);
+    DrawRockWithRims(c, WEST, nullptr);
     Put(sheet.get(), tile, c);
   }
-  DrawRockWithRims(c, 0, NORTH | WEST, &floorPattern[43 % 5]);
+  DrawRockWithRims(c, NORTH | WEST, &floorPattern[43 % 5]);
   Put(sheet.get(), 43, c);
-  DrawRockWithRims(c, 0, NORTH | EAST, &floorPattern[50 % 5]);
+  DrawRockWithRims(c, NORTH | EAST, &floorPattern[50 % 5]);
   Put(sheet.get(), 50, c);
-  DrawRock(c, 0);
+  DrawRock(c);
   ApplyInnerCorner(c, EAST);
   Put(sheet.get(), 56, c);
-  DrawRock(c, 0);
+  DrawRock(c);
   ApplyInnerCorner(c, WEST);
   Put(sheet.get(), 61, c);
 

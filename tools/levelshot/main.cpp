@@ -1,5 +1,6 @@
 // Draws a whole level with the real tiles into one big picture, to check how the walls join.
 // Usage: levelshot <out.bmp|.pcx|.tga> sample             a hand-made map holding every piece
+//        levelshot <out.bmp|.pcx|.tga> tiles              the tile set itself
 //        levelshot <out.bmp|.pcx|.tga> level <seed> [dir] a generated level with its characters,
 //                                                         drawn from the data files in dir
 #include <allegro.h>
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
       EnemyList.reset();
       PlayerList.reset();
       UnloadData();
+    } else if (mode == "tiles") {
+      level.reset(DrawTileSet().release());
     } else {
       BitmapPtr tileSet = DrawTileSet();
       BuildTileSet(tileSet.get());

@@ -5,14 +5,17 @@
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& out, int value) {
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
+// Words are 16-bit two's complement; negative values (a depth of -32, stereo bits) are meant.
+void PutWord(std::vector<uint8_t>& out, int32_t value) {
+  const uint32_t bits = static_cast<uint32_t>(value) & 0xFFFFu;
+  out.push_back(static_cast<uint8_t>(bits >> 8));
+  out.push_back(static_cast<uint8_t>(bits & 0xFFu));
 }
 
 void PutLong(std::vector<uint8_t>& out, int32_t value) {
-  PutWord(out, (value >> 16) & 0xFFFF);
-  PutWord(out, value & 0xFFFF);
+  const uint32_t bits = static_cast<uint32_t>(value);
+  PutWord(out, static_cast<int32_t>(bits >> 16));
+  PutWord(out, static_cast<int32_t>(bits & 0xFFFFu));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// A whole level run without a window: both heroes, a generated dungeon, the logic step, keys.
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actors/Enemies.h"
+#include "actors/player.h"
+#include "actors/usrInput.h"
+#include "main/game.h"
+#include "main/random.h"
+#include "main/startup.h"
+#include "testkit.h"
+#include "world/dungeon.h"
+
+class TLevelHarness {
+ public:
+  TLevelHarness() : SavedInput(std::move(KeyboardInput)) {
+    KeyboardInput = std::make_unique<TKeyboardInput>(1);
+    ReleaseAllKeys();
+  }
+  ~TLevelHarness() {
+    EnemyList.reset();
+    PlayerList.reset();
+    ReleaseAllKeys();
+    KeyboardInput = std::move(SavedInput);
+  }
+
+  // A fresh game's lists and a level from `seed`; returns what the generator printed.
+  std::string Start(uint32_t seed) {
+    EnemyList.reset();
+    PlayerList = std::make_unique<TActorList>();
+    auto knight = std::make_unique<TKnight>();
+    auto torch = std::make_unique<TTorchMan>();
+    torch->Leader = knight.get();
+    PlayerList->Append(std::move(knight));
+    PlayerList->Append(std::move(torch));
+    EnemyList = std::make_unique<TActorList>();
+    SeedRandom(seed);
+    std::ostringstream printed;
+    std::streambuf* console = std::cout.rdbuf(printed.rdbuf());
+    try {
+      GenerateLevel();
+    } catch (...) {
+      std::cout.rdbuf(console);
+      throw;
+    }
+    std::cout.rdbuf(console);
+    return printed.str();
+  }
+
+  // The game loop's logic step: every hero, then every monster, in list order.
+  static void Tick() {
+    bool gameOver = false;
+    int32_t screenshots = 0;
+    LogicStep(gameOver, screenshots);
+  }
+
+  // Heroes first, then monsters.
+  static std::vector<TCharacterActor*> Characters() {
+    std::vector<TCharacterActor*> all;
+    for (const TActorList* list : {PlayerList.get(), EnemyList.get()}) {
+      for (int i = 0; i < list->Count(); ++i) {
+        if (TActor* actor = list->At(i)) all.push_back(&AsCharacter(*actor));
+      }
+    }
+    return all;
+  }
+
+  // The knight's keys with the default configuration: up, left, down, right, attack.
+  static constexpr int Keys[5] = {KEY_W, KEY_A, KEY_S, KEY_D, KEY_T};
+
+ private:
+  std::unique_ptr<TKeyboardInput> SavedInput;
+};

@@ -1,0 +1,98 @@
+// Many generated levels played with random keys, checking what must hold on every tick.
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <random>
+
+#include "level_harness.h"
+#include "world/tilemap.h"
+
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr int LEVELS = 200;
+constexpr int TICKS = 2000;
+#else
+constexpr int LEVELS = 300;
+constexpr int TICKS = 4000;
+#endif
+
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
+
+// Top-left corners of footprints that lie wholly on the map.
+constexpr int32_t FAR_EDGE = (MAP_SIZE - 1) * TILE_SIZE;
+
+struct TSeen {
+  int32_t Health;
+  bool Dead;
+};
+
+// The first broken rule, or an empty text.
+std::string Fault(const std::vector<TCharacterActor*>& all, std::vector<TSeen>& seen) {
+  std::bitset<MAX_SPRITES> taken;
+  auto claim = [&taken](int32_t slot) {
+    if (taken[slot]) return false;
+    taken[slot] = true;
+    return true;
+  };
+  for (size_t i = 0; i < all.size(); ++i) {
+    const TCharacterActor& c = *all[i];
+    auto who = [i] { return "actor " + std::to_string(i) + ": "; };
+    if (!IsSlot(c.Sprite)) return who() + "main slot " + std::to_string(c.Sprite);
+    if (c.EffectSprite != -1 && !IsSlot(c.EffectSprite)) {
+      return who() + "effect slot " + std::to_string(c.EffectSprite);
+    }
+    if (!claim(c.Sprite) || (c.EffectSprite >= 0 && !claim(c.EffectSprite))) {
+      return who() + "shares a slot";
+    }
+    const TSpriteSlot& s = c.Slot();
+    if (s.X < 0 || s.X > FAR_EDGE || s.Y < 0 || s.Y > FAR_EDGE) {
+      return who() + "off the map at " + std::to_string(s.X) + ", " + std::to_string(s.Y);
+    }
+    if (c.State < STATE_HURT || c.State > STATE_WALK) {
+      return who() + "state " + std::to_string(c.State);
+    }
+    if (c.Facing < DIR_W || c.Facing > DIR_SW) return who() + "facing " + std::to_string(c.Facing);
+    if (c.Health > seen[i].Health) return who() + "health rose to " + std::to_string(c.Health);
+    if (seen[i].Dead && c.State != STATE_DEAD) return who() + "rose from the dead";
+    seen[i] = {c.Health, c.State == STATE_DEAD};
+  }
+  return "";
+}
+
+TEST(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
+  TFakeData data;
+  TLevelHarness harness;
+  // The keyboard script has its own generator, so it does not disturb the game's draws.
+  std::mt19937 hands(6);
+  int monstersKilled = 0, heroBlows = 0, monsterBlows = 0;
+  for (int level = 0; level < LEVELS; ++level) {
+    harness.Start(9000 + level);
+    const std::vector<TCharacterActor*> all = TLevelHarness::Characters();
+    ASSERT_EQ(42u, all.size());
+    std::vector<TSeen> seen;
+    for (const TCharacterActor* c : all) seen.push_back({c->Health, c->State == STATE_DEAD});
+    for (int tick = 0; tick < TICKS; ++tick) {
+      // Directions change now and then; the attack key is hammered.
+      if (hands() % 25 == 0) SetKey(TLevelHarness::Keys[hands() % 4], hands() % 3 != 0);
+      if (hands() % 4 == 0) SetKey(KEY_T, hands() % 2 == 0);
+      TLevelHarness::Tick();
+      const std::string fault = Fault(all, seen);
+      ASSERT_EQ("", fault) << "level " << level << " tick " << tick;
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+      const bool hero = i < 2;
+      if (!hero && all[i]->State == STATE_DEAD) ++monstersKilled;
+      (hero ? monsterBlows : heroBlows) += (hero ? 10 : 4) - all[i]->Health;
+    }
+    ReleaseAllKeys();
+  }
+  // The run is worth something only if fights happened both ways.
+  EXPECT_GT(monstersKilled, 0);
+  EXPECT_GT(heroBlows, 0);
+  EXPECT_GT(monsterBlows, 0);
+  std::cout << "killed " << monstersKilled << " monsters; heroes dealt " << heroBlows
+            << ", took " << monsterBlows << '\n';
+}
+
+}  // namespace
