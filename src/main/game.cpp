@@ -7,6 +7,12 @@
 #include <limits>
 #include <string>
 
+#ifdef ZARVEDEL_FRAME_STATS
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "data/data.h"
@@ -28,7 +34,7 @@ constexpr int PANEL_SPACING = 30;
 
 bool FileExists(const std::string& name) {
   struct stat info;
-  return stat(name.c_str(), &info) == 0;
+  return lstat(name.c_str(), &info) == 0;  // a dangling link still takes the name
 }
 
 // Both lists go, heroes first, however the game ends.
@@ -38,6 +44,32 @@ struct TListsRelease {
     EnemyList.reset();
   }
 };
+
+#ifdef ZARVEDEL_FRAME_STATS
+// The stats build (bench/measure_running.py reads it) appends each game's logic steps, frames
+// and length to the file named by ZARVEDEL_STATS_FILE when the game ends.
+struct TFrameStats {
+  long Steps = 0, Frames = 0;
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  void Step() { ++Steps; }
+  void Frame() { ++Frames; }
+  ~TFrameStats() {
+    const char* path = std::getenv("ZARVEDEL_STATS_FILE");
+    FILE* out = path ? std::fopen(path, "a") : nullptr;
+    if (!out) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - Start);
+    std::fprintf(out, "game steps %ld frames %ld ms %lld\n", Steps, Frames,
+                 static_cast<long long>(ms.count()));
+    std::fclose(out);
+  }
+};
+#else
+struct TFrameStats {
+  void Step() {}
+  void Frame() {}
+};
+#endif
 
 TPlayerActor* HeroAt(int index) {
   if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
@@ -105,12 +137,15 @@ void DrawFrame() {
 
 void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFrame) {
   bool gameOver = false;
+  TFrameStats stats;
   do {
     // Logic catches up tick by tick before anything is drawn.
     do {
       LogicStep(gameOver, screenshotCounter);
+      stats.Step();
     } while (TickCount.fetch_sub(1) - 1 >= 1);
     drawFrame();
+    stats.Frame();
     while (TickCount.load() < 1) rest(1);
   } while (!gameOver);
 }

@@ -305,6 +305,9 @@ class Game:
             env = self.display.env(env)
         env["HOME"] = self.home
         env["XDG_CONFIG_HOME"] = self.config_home
+        # stdbuf works by preloading a library; a sanitizer build must be told that is fine.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""),
+                                                     "verify_asan_link_order=0"]))
         return env
 
     def __enter__(self):

@@ -123,6 +123,25 @@ def test_missing_data_shows_the_error_band(ctx):
         check(game.stdout == "", "the message went to stdout too: %r" % game.stdout)
 
 
+def test_a_key_during_the_title_fade_does_not_count(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed") as game:
+        game.wait_window()
+
+        def fading_in(shot):
+            # The name is on its way in: drawn, but not yet in its final blue.
+            row = [c for _, _, c in shot.region(280, 16, 360, 24)]
+            return any(c != BLACK for c in row) and BLUE not in row
+
+        game.wait_screen(fading_in, "the title fading in", timeout=20)
+        game.key("Return")
+        harness.wait_until(lambda: game.stdout or is_title(game.screenshot()), 15,
+                           "the title screen or a game")
+        harness.time.sleep(1.0)
+        check(game.stdout == "" and is_title(game.screenshot()), "the key pressed during the fade started a game")
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit status")
+
+
 def test_fullscreen_or_window_from_the_file_and_the_arguments(ctx):
     off = "[graphics]\nfullscreen = false\n"
     cases = [
@@ -155,5 +174,6 @@ if __name__ == "__main__":
         test_title_screen_window_and_esc,
         test_a_key_starts_a_game_and_esc_returns_to_the_title,
         test_missing_data_shows_the_error_band,
+        test_a_key_during_the_title_fade_does_not_count,
         test_fullscreen_or_window_from_the_file_and_the_arguments,
     ])

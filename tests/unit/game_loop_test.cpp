@@ -220,7 +220,7 @@ class Screenshots : public GameLoop {
   }
   static bool Exists(const std::string& name) {
     struct stat info;
-    return stat(name.c_str(), &info) == 0;
+    return lstat(name.c_str(), &info) == 0;
   }
   static std::string Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -260,6 +260,7 @@ TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
   std::ofstream("shoot0.pcx") << "first game";
   std::ofstream("shoot1.pcx") << "first game, second picture";
   ASSERT_EQ(0, mkdir("shoot3.pcx", 0700));  // not a picture, but the name is taken all the same
+  ASSERT_EQ(0, symlink("/nonexistent/elsewhere.pcx", "shoot5.pcx"));  // nor is a broken link followed
   int32_t counter = 0;  // a new game starts counting at 0
   TakeScreenshot(counter);
   EXPECT_TRUE(Exists("shoot2.pcx"));
@@ -267,6 +268,9 @@ TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
   TakeScreenshot(counter);
   EXPECT_TRUE(Exists("shoot4.pcx"));
   EXPECT_EQ(5, counter);
+  TakeScreenshot(counter);
+  EXPECT_TRUE(Exists("shoot6.pcx"));
+  EXPECT_EQ(7, counter);
   EXPECT_EQ("first game", Read("shoot0.pcx"));
   EXPECT_EQ("first game, second picture", Read("shoot1.pcx"));
 }

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+# The running game, measured by hand: start-up time, CPU use, frames and logic steps a second.
+"""Runs the stats build of the game (build/zarvedel_stats, built with the game) in a window
+under its own Xvfb, starts a game, keeps the knight walking and changing direction, and reports:
+
+  start-up   launch until the title's first faded-in frame       target <= 1.5 s
+  cpu        the game process's user + system time over the walk target <= 25 % of one core
+  frames/s   frames drawn during the game                         target >= 60
+  steps/s    logic steps during the game                          target 100 (held)
+
+The stats build is the game itself plus counters that write to the file named by
+ZARVEDEL_STATS_FILE; the normal game prints and does nothing more. Usage:
+
+  python3 bench/measure_running.py [--build build] [--seconds 10] [--runs 3]
+
+Run it on an otherwise quiet machine: other busy processes slow the game and the X server.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import harness  # noqa: E402
+
+TARGET_STARTUP_S = 1.5
+TARGET_CPU_PERCENT = 25.0
+TARGET_FPS = 60.0
+TARGET_STEPS = 100.0
+
+# Directions held in turn, each for a while: the knight walks the room and its neighbours.
+WALK = [["d"], ["s"], ["a", "s"], ["w"], ["d", "w"], ["a"], ["s", "d"], ["w", "a"]]
+
+
+def cpu_seconds(pid):
+    """User plus system time of the whole process (every thread), in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def read_stats(path):
+    title = None
+    games = []
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                words = line.split()
+                if words[:2] == ["title", "monotonic_ns"]:
+                    title = int(words[2])
+                elif words[:1] == ["game"]:
+                    values = dict(zip(words[1::2], (int(v) for v in words[2::2])))
+                    games.append(values)
+    return title, games
+
+
+def walk(game, seconds):
+    """Holds the walking keys, turning every 1.25 s, and strikes now and then."""
+    deadline = time.monotonic() + seconds
+    turn = 0
+    while time.monotonic() < deadline:
+        keys = WALK[turn % len(WALK)]
+        game.hold(keys, min(1.25, max(0.0, deadline - time.monotonic())))
+        turn += 1
+
+
+def one_run(ctx, options):
+    stats_path = os.path.join(tempfile.mkdtemp(prefix="zarvedel_stats_"), "stats.txt")
+    os.environ["ZARVEDEL_STATS_FILE"] = stats_path
+    with ctx.display() as display:
+        game = ctx.start(display, "-windowed")
+        launched = time.monotonic_ns()
+        with game:
+            game.wait_window()
+            game.start_game(1)
+            pid = game.process.pid
+            xvfb = display.process.pid
+            cpu0, x0, t0 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
+            walk(game, options.seconds)
+            cpu1, x1, t1 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
+            harness.check(game.running(), "the game ended during the walk")
+            game.press("Escape")
+            game.wait_screen(harness.is_title, "the title after the game", timeout=20)
+            game.key("Escape")
+            status = game.wait_exit()
+            harness.check(status == 0, "exit status %s" % status)
+    title, games = read_stats(stats_path)
+    harness.check(title is not None, "the stats build noted no title")
+    harness.check(len(games) == 1, "the stats build noted %d games" % len(games))
+    seconds = games[0]["ms"] / 1000.0
+    return {
+        "startup": (title - launched) / 1e9,
+        "cpu": 100.0 * (cpu1 - cpu0) / (t1 - t0),
+        "xvfb": 100.0 * (x1 - x0) / (t1 - t0),
+        "fps": games[0]["frames"] / seconds,
+        "steps": games[0]["steps"] / seconds,
+        "game_s": seconds,
+    }
+
+
+def verdict(ok):
+    return "ok" if ok else "MISSED"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"),
+                        help="build folder holding zarvedel_stats and the data files")
+    parser.add_argument("--seconds", type=float, default=10.0, help="length of the walk")
+    parser.add_argument("--runs", type=int, default=3)
+    options = parser.parse_args()
+    exe = os.path.join(options.build, "zarvedel_stats")
+    if not os.path.isfile(exe):
+        sys.exit("%s is missing: build it with cmake --build %s" % (exe, options.build))
+    ctx = harness.Context(exe, options.build, tempfile.mkdtemp(prefix="zarvedel_measure_"))
+
+    runs = []
+    for number in range(1, options.runs + 1):
+        run = one_run(ctx, options)
+        runs.append(run)
+        print("run %d: start-up %.2f s, cpu %.1f %% (Xvfb %.1f %%), %.1f frames/s, %.1f steps/s "
+              "over %.1f s of play" % (number, run["startup"], run["cpu"], run["xvfb"], run["fps"],
+                                       run["steps"], run["game_s"]), flush=True)
+
+    def median(name):
+        return statistics.median(r[name] for r in runs)
+
+    startup, cpu, fps, steps = median("startup"), median("cpu"), median("fps"), median("steps")
+    print("median of %d runs:" % len(runs))
+    print("  start-up  %6.2f s      target <= %.1f s   %s" % (startup, TARGET_STARTUP_S,
+                                                             verdict(startup <= TARGET_STARTUP_S)))
+    print("  cpu       %6.1f %%      target <= %.0f %%    %s" % (cpu, TARGET_CPU_PERCENT,
+                                                              verdict(cpu <= TARGET_CPU_PERCENT)))
+    print("  frames/s  %6.1f        target >= %.0f      %s" % (fps, TARGET_FPS, verdict(fps >= TARGET_FPS)))
+    print("  steps/s   %6.1f        target %.0f        %s" % (steps, TARGET_STEPS,
+                                                            verdict(abs(steps - TARGET_STEPS) <= 2)))
+    print("  (Xvfb, the X server drawing the window: %.1f %%)" % median("xvfb"))
+
+
+if __name__ == "__main__":
+    main()
