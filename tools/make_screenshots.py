@@ -83,6 +83,8 @@ def main():
         game.wait_screen(harness.is_title, "the title after the game", timeout=20)
         game.key("Escape")
         harness.check(game.wait_exit() == 0, "the game did not end cleanly")
+    if not os.listdir(ctx.artifacts):
+        os.rmdir(ctx.artifacts)
     for name in ("title.png", "play.png"):
         path = os.path.join(options.out, name)
         size = subprocess.run(["identify", "-format", "%wx%h", path], stdout=subprocess.PIPE,
