@@ -174,6 +174,18 @@ bool HeaderFits(int32_t type, const std::vector<unsigned char>& head, uint64_t s
 
 bool CheckObjects(TByteSource& in, int depth);
 
+// Types that Allegro takes apart with readers of their own, which trust every count they read
+// (a picture's bytes read as a sprite crash them), and the end marker, which Allegro's table
+// of types pairs with no reader at all. The game needs none of them and they are not walked
+// here, so a file holding one is refused. Other types are read as plain bytes.
+bool IsParsedUnchecked(int32_t type) {
+  const int32_t parsed[] = {DAT_FONT, DAT_MIDI, DAT_RLE_SPRITE, DAT_C_SPRITE, DAT_XC_SPRITE, DAT_END};
+  for (int32_t t : parsed) {
+    if (type == t) return true;
+  }
+  return false;
+}
+
 // One object: its properties, its type and its data, which must hold what the type says.
 bool CheckObject(TByteSource& in, int depth) {
   int32_t type = 0;
@@ -199,6 +211,7 @@ bool CheckObject(TByteSource& in, int depth) {
     TMemorySource inner(body.data(), size);
     return CheckObjects(inner, depth + 1) && inner.Remaining() == 0;
   }
+  if (IsParsedUnchecked(type)) return false;
   if (type != static_cast<int32_t>(DAT_BITMAP) && type != static_cast<int32_t>(DAT_SAMPLE)) {
     return in.Skip(static_cast<uint64_t>(stored));
   }
