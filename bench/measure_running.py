@@ -18,6 +18,7 @@ Run it on an otherwise quiet machine: other busy processes slow the game and the
 
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -68,8 +69,15 @@ def walk(game, seconds):
         turn += 1
 
 
-def one_run(ctx, options):
-    stats_path = os.path.join(tempfile.mkdtemp(prefix="zarvedel_stats_"), "stats.txt")
+def one_run(ctx, seconds):
+    folder = tempfile.mkdtemp(prefix="zarvedel_stats_")
+    try:
+        return measured_run(ctx, os.path.join(folder, "stats.txt"), seconds)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def measured_run(ctx, stats_path, seconds):
     os.environ["ZARVEDEL_STATS_FILE"] = stats_path
     with ctx.display() as display:
         game = ctx.start(display, "-windowed")
@@ -80,7 +88,7 @@ def one_run(ctx, options):
             pid = game.process.pid
             xvfb = display.process.pid
             cpu0, x0, t0 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
-            walk(game, options.seconds)
+            walk(game, seconds)
             cpu1, x1, t1 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
             harness.check(game.running(), "the game ended during the walk")
             game.press("Escape")
@@ -116,11 +124,12 @@ def main():
     exe = os.path.join(options.build, "zarvedel_stats")
     if not os.path.isfile(exe):
         sys.exit("%s is missing: build it with cmake --build %s" % (exe, options.build))
+    # Pictures of a failed wait land here; an empty folder is removed at the end.
     ctx = harness.Context(exe, options.build, tempfile.mkdtemp(prefix="zarvedel_measure_"))
 
     runs = []
     for number in range(1, options.runs + 1):
-        run = one_run(ctx, options)
+        run = one_run(ctx, options.seconds)
         runs.append(run)
         print("run %d: start-up %.2f s, cpu %.1f %% (Xvfb %.1f %%), %.1f frames/s, %.1f steps/s "
               "over %.1f s of play" % (number, run["startup"], run["cpu"], run["xvfb"], run["fps"],
@@ -139,6 +148,8 @@ def main():
     print("  steps/s   %6.1f        target %.0f        %s" % (steps, TARGET_STEPS,
                                                             verdict(abs(steps - TARGET_STEPS) <= 2)))
     print("  (Xvfb, the X server drawing the window: %.1f %%)" % median("xvfb"))
+    if not os.listdir(ctx.artifacts):
+        os.rmdir(ctx.artifacts)
 
 
 if __name__ == "__main__":

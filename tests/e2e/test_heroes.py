@@ -1,4 +1,5 @@
 # The heroes end to end: the knight walks east under the keyboard, the torch-bearer and its light follow.
+import math
 import os
 import sys
 import time
@@ -7,8 +8,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import check  # noqa: E402
 
-# Long enough for the knight to get 180 pixels ahead, which is when the torch-bearer sets off.
-WALK_SECONDS = 3.5
+# The knight has to get 180 pixels ahead before the torch-bearer sets off (2.5 s of walking);
+# D is held until the camera has followed it this far, or at most this long.
+FOLLOWED = 48
+WALK_SECONDS = 8
+# The floor compared, with room for shifts of -4..40 pixels.
+EDGE_X0 = 150
+EDGE_X1 = 525
 ATTEMPTS = 8
 
 
@@ -22,20 +28,34 @@ def is_panel_colour(colour):
     return max(colour) > 100 and max(colour) - min(colour) > 60
 
 
+def edges(shot):
+    """Horizontal brightness steps over the floor above the heroes, every third row. The light
+    dims the floor towards the edges of the view the same way in every screen; the joints
+    between the flagstones move with the scene."""
+    rows = []
+    for y in range(24, 132, 3):
+        line = [sum(shot.pixel(x, y)) for x in range(EDGE_X0, EDGE_X1 + 1)]
+        rows.append([line[i + 1] - line[i] for i in range(len(line) - 1)])
+    return rows
+
+
 def scroll(before, after, largest=40):
-    """How far the scene moved left between two screens, that is the camera east: the shift that
-    best matches the lit floor above the heroes."""
-    best = None
+    """How far the scene moved left between two screens, that is the camera east, and how well
+    the screens match there (1 for the same picture)."""
+    a, b = edges(before), edges(after)
+    best = (0, 0.0)
     for s in range(-4, largest + 1):
-        total = n = 0
-        for y in range(24, 132, 3):
-            for x in range(160, 480, 3):
-                p, q = before.pixel(x + s, y), after.pixel(x, y)
-                total += abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2])
-                n += 1
-        if best is None or total / n < best[1]:
-            best = (s, total / n)
-    return best[0]
+        num = na = nb = 0
+        for ra, rb in zip(a, b):
+            for x in range(160 - EDGE_X0, 480 - EDGE_X0, 2):
+                p, q = ra[x + s], rb[x]
+                num += p * q
+                na += p * p
+                nb += q * q
+        match = num / math.sqrt(na * nb) if na and nb else 0.0
+        if match > best[1]:
+            best = (s, match)
+    return best
 
 
 def shoot(game):
@@ -92,23 +112,26 @@ def walk_east(ctx, game, number):
     travelled = 0
     steps = []
     try:
-        previous = game.screenshot()
+        # Small shifts measure poorly, so each screen is matched against the last one the
+        # scene had clearly moved from.
+        reference = game.screenshot()
         began = time.monotonic()
-        while time.monotonic() - began < WALK_SECONDS:
+        while travelled < FOLLOWED and time.monotonic() - began < WALK_SECONDS:
             shot = game.screenshot()
-            step = scroll(previous, shot)
-            travelled += step
-            steps.append(step)
-            previous = shot
+            step, match = scroll(reference, shot)
+            if step >= 12 and match > 0.5:
+                travelled += step
+                steps.append(step)
+                reference = shot
     finally:
         game.key_up("d")
     second = shoot(game)
     if panel_colour(second) != panel_colour(first):
         return "a hero was hurt"
 
-    if travelled < 40:
+    if travelled < FOLLOWED:
         path = os.path.join(ctx.artifacts, "heroes_after_walk_%d.ppm" % number)
-        previous.save(path)
+        reference.save(path)
         raise harness.Failure("the camera moved %d px east (steps %s); the torch-bearer did "
                               "not follow; last screen in %s" % (travelled, steps, path))
     # The light went along: still dark in the corners, lit in the middle of the view.

@@ -150,9 +150,10 @@ void DrawRock(TCanvas& c) {
         }
       }
       const float edge = d2 - d1;  // small near the cracks between cobbles
-      float shade = 0.85f + 0.25f * Grain(x, y, 7) + 0.12f * Hash01(nearest, 0, 9);
-      if (edge < 1.6f) shade *= 0.55f;
-      else if (edge < 3.0f) shade *= 0.8f;
+      float shade = 0.82f + 0.22f * Grain(x, y, 7) + 0.1f * Hash01(nearest, 0, 9) +
+                    0.12f * PeriodicNoise(x, y, 32, 8);
+      if (edge < 1.6f) shade *= 0.66f;
+      else if (edge < 3.0f) shade *= 0.86f;
       // Cobbles are domed: lighter towards their middles.
       shade *= 0.92f + 0.12f * Clamp01(1.0f - d1 / 18.0f);
       c[y][x] = Scale(ROCK, shade);
