@@ -24,9 +24,7 @@ class TNullBuffer : public std::streambuf {
 void BM_GenerateLevel(benchmark::State& state) {
   TFakeData data;
   ClearSprites();
-  PlayerList = std::make_unique<TActorList>();
-  PlayerList->Append(std::make_unique<TKnight>());
-  PlayerList->Append(std::make_unique<TTorchMan>());
+  NewGameLists();
   TNullBuffer nothing;
   std::streambuf* console = std::cout.rdbuf(&nothing);
   SeedRandom(12345);

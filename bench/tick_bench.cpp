@@ -32,13 +32,7 @@ class TChaseLevel {
   TChaseLevel() {
     KeyboardInput = std::make_unique<TKeyboardInput>(1);
     ReleaseAllKeys();
-    PlayerList = std::make_unique<TActorList>();
-    auto knight = std::make_unique<TKnight>();
-    auto torch = std::make_unique<TTorchMan>();
-    torch->Leader = knight.get();
-    PlayerList->Append(std::move(knight));
-    PlayerList->Append(std::move(torch));
-    EnemyList = std::make_unique<TActorList>();
+    NewGameLists();
     SeedRandom(20261220);
     std::ostringstream grid;
     std::streambuf* console = std::cout.rdbuf(grid.rdbuf());

@@ -150,16 +150,20 @@ void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFr
   } while (!gameOver);
 }
 
+void NewGameLists() {
+  PlayerList = std::make_unique<TActorList>();
+  auto knight = std::make_unique<TKnight>();
+  auto torchMan = std::make_unique<TTorchMan>();
+  torchMan->Leader = knight.get();
+  PlayerList->Append(std::move(knight));
+  PlayerList->Append(std::move(torchMan));
+  EnemyList = std::make_unique<TActorList>();
+}
+
 void PlayGame() {
   FadeOut(8);
   TListsRelease release;
-  PlayerList = std::make_unique<TActorList>();
-  PlayerList->Append(std::make_unique<TKnight>());
-  PlayerList->Append(std::make_unique<TTorchMan>());
-  if (auto* torchMan = dynamic_cast<TTorchMan*>(PlayerList->At(1))) {
-    torchMan->Leader = PlayerList->At(0);
-  }
-  EnemyList = std::make_unique<TActorList>();
+  NewGameLists();
   int32_t screenshotCounter = 0;
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.

@@ -13,6 +13,9 @@ extern std::unique_ptr<TActorList> EnemyList;
 
 // Called by the main sequence when the title screen asks for a game; returns after Esc.
 void PlayGame();
+// A new game's lists: a knight (0) and a torch-bearer (1) following him, and no monsters yet.
+// Called by PlayGame before the level is built, and by whatever builds a level without a game.
+void NewGameLists();
 // Builds the tile set and generates a fresh level. Called by PlayGame at the start of a game.
 void StartLevel();
 // The F12 action: writes the screen to the first free "shoot<N>.pcx" from `counter` on.

@@ -21,10 +21,7 @@ class DungeonTest : public testing::Test {
  protected:
   void SetUp() override {
     ClearSprites();
-    PlayerList = std::make_unique<TActorList>();
-    PlayerList->Append(std::make_unique<TKnight>());
-    PlayerList->Append(std::make_unique<TTorchMan>());
-    EnemyList = std::make_unique<TActorList>();
+    NewGameLists();
   }
   void TearDown() override {
     EnemyList.reset();

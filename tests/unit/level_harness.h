@@ -33,13 +33,7 @@ class TLevelHarness {
   // A fresh game's lists and a level from `seed`; returns what the generator printed.
   std::string Start(uint32_t seed) {
     EnemyList.reset();
-    PlayerList = std::make_unique<TActorList>();
-    auto knight = std::make_unique<TKnight>();
-    auto torch = std::make_unique<TTorchMan>();
-    torch->Leader = knight.get();
-    PlayerList->Append(std::move(knight));
-    PlayerList->Append(std::move(torch));
-    EnemyList = std::make_unique<TActorList>();
+    NewGameLists();
     SeedRandom(seed);
     std::ostringstream printed;
     std::streambuf* console = std::cout.rdbuf(printed.rdbuf());

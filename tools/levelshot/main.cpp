@@ -125,10 +125,7 @@ int main(int argc, char** argv) {
       DataPath = std::string(argc > 4 ? argv[4] : ".") + "/";
       LoadData();
       BuildTileSet(TileSetBitmap);
-      PlayerList = std::make_unique<TActorList>();
-      PlayerList->Append(std::make_unique<TKnight>());
-      PlayerList->Append(std::make_unique<TTorchMan>());
-      EnemyList = std::make_unique<TActorList>();
+      NewGameLists();
       GenerateLevel();
       DrawMap(level.get(), 0, 0);
       // Evenly lit: no light mask, and black as the lit colour at strength 0.
