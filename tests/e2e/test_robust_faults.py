@@ -159,6 +159,8 @@ def test_screenshots_that_cannot_be_written_are_silent(ctx):
                 game.wait_window()
                 game.start_game(1)
                 play_on_after_failed_screenshots(game)
+                left = [f for f in os.listdir(game.cwd) if f.startswith("shoot")]
+                check(not left, "remains of failed screenshots: %s" % left)
         finally:
             subprocess.run(["umount", "-l", game.cwd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             shutil.rmtree(game.scratch, ignore_errors=True)
