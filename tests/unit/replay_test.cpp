@@ -42,6 +42,27 @@ std::string Play(TLevelHarness& harness, uint32_t seed, int ticks) {
   return record.str();
 }
 
+const char* const EXPECTED_GRID =
+    "\n"
+    "XXXXXXXXXX\n"
+    "Xz  X zX X\n"
+    "X X  zX sX\n"
+    "X        X\n"
+    "X   z    X\n"
+    "X XXp z sX\n"
+    "X    s   X\n"
+    "X  sXXX sX\n"
+    "X X      X\n"
+    "XXXXXXXXXX\n";
+constexpr uint64_t EXPECTED_DIGEST = 10695476591212996940ull;
+
+// FNV-1a: a short, stable fingerprint of a whole record.
+uint64_t Digest(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
 TEST(Replay, ASeedAndAKeyScriptPlayTheSameGameAgainAfterAnother) {
   TFakeData data;
   TLevelHarness harness;
@@ -50,6 +71,16 @@ TEST(Replay, ASeedAndAKeyScriptPlayTheSameGameAgainAfterAnother) {
   const std::string again = Play(harness, 424242, 3000);
   EXPECT_EQ(first, again);
   EXPECT_NE(first.substr(0, 110), other.substr(0, 110));  // another seed, another grid
+}
+
+// The stored outcome of one scripted game. A change of the generator, the draws or any rule of
+// play shows up here; when the change is meant, the record printed on failure is the new one.
+TEST(Replay, AScriptedGameEndsAsRecorded) {
+  TFakeData data;
+  TLevelHarness harness;
+  const std::string record = Play(harness, 424242, 3000);
+  EXPECT_EQ(record.substr(0, 111), EXPECTED_GRID);
+  EXPECT_EQ(Digest(record), EXPECTED_DIGEST) << record;
 }
 
 }  // namespace
