@@ -12,8 +12,7 @@ CTest runs it as `python3 script --game <exe> --data <build dir>`. Typical test:
         with ctx.display() as display, ctx.start(display, "-windowed") as game:
             game.wait_window()
             shot = game.wait_screen(lambda s: s.pixel(320, 20) == BLUE, "the title")
-            game.key("Escape")
-            harness.check(game.wait_exit() == 0, "exit status")
+            game.leave(0)
 
 Everything started here is stopped again when the `with` blocks end, also on failure, and every
 wait is bounded. Needs Python 3 (standard library only), Xvfb, xdotool and ImageMagick's import.
@@ -441,6 +440,12 @@ class Game:
                 last[0].save(path)
                 raise Failure("timed out waiting for %s (last screen saved as %s)" % (what, path))
             raise
+
+    def leave(self, expected, what="", timeout=15):
+        """Esc on the title or the error screen; the program must then end with `expected`."""
+        self.key("Escape")
+        status = self.wait_exit(timeout)
+        check(status == expected, "exit status %s, expected %s%s" % (status, expected, what))
 
     def wait_exit(self, timeout=15):
         """Waits for the game to end; returns its exit status."""

@@ -35,9 +35,7 @@ def shows_message(ctx, data, message):
         check(box is not None and left <= box[0] and box[2] < left + width
               and box[2] - box[0] >= width - 2 * FONT_W,
               "a %d-pixel message centred in row 228, drawn at %s" % (width, box))
-        game.key("Escape")
-        status = game.wait_exit()
-        check(status == 1, "exit status %s, expected 1" % status)
+        game.leave(1)
 
 
 def generated(ctx):

@@ -53,9 +53,7 @@ def test_two_games_with_play_and_a_screenshot(ctx):
         check(second != first, "the second game has the same level as the first")
         game.press("Escape")
         game.wait_screen(is_title, "the title after the second game", timeout=20)
-        game.key("Escape")
-        status = game.wait_exit()
-        check(status == 0, "exit status %s" % status)
+        game.leave(0)
         check(len(room_grids(game.stdout)) == 2, "stdout holds %d grids" % len(room_grids(game.stdout)))
 
 

@@ -157,8 +157,7 @@ def test_knight_walks_east_and_the_torch_man_follows(ctx):
             reasons.append(reason)
         check(len(reasons) < ATTEMPTS, "every walk was disturbed: %s" % reasons)
         game.wait_screen(harness.is_title, "the title after the games", timeout=20)
-        game.key("Escape")
-        check(game.wait_exit() == 0, "exit status")
+        game.leave(0)
 
 
 if __name__ == "__main__":

@@ -63,9 +63,7 @@ def test_damaged_data_files_show_the_error_band_and_exit_1(ctx):
                 game.wait_window()
                 shot = game.wait_screen(is_error, "the error band for %s" % name, timeout=20)
                 check(message_fits(shot, message), "the message row for %s does not fit %r" % (name, message))
-                game.key("Escape")
-                status = game.wait_exit()
-                check(status == 1, "exit status %s for a damaged %s" % (status, name))
+                game.leave(1, " for a damaged %s" % name)
                 check(game.stdout == "", "stdout %r" % game.stdout)
 
 
@@ -86,9 +84,7 @@ def test_garbage_settings_start_full_screen_and_play(ctx):
             game.press("t")
             game.press("Escape")
             harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20, "the title again")
-            game.key("Escape")
-            status = game.wait_exit()
-            check(status == 0, "exit status %s" % status)
+            game.leave(0)
 
 
 def test_no_sound_device_plays_silently(ctx):
@@ -103,9 +99,7 @@ def test_no_sound_device_plays_silently(ctx):
             check(game.running(), "the game ended during play with %r" % sound)
             game.press("Escape")
             game.wait_screen(is_title, "the title after the game", timeout=20)
-            game.key("Escape")
-            status = game.wait_exit()
-            check(status == 0, "exit status %s with %r" % (status, sound))
+            game.leave(0, " with %r" % sound)
             check(len(harness.room_grids(game.stdout)) == 1, "stdout %r" % game.stdout)
 
 
@@ -119,9 +113,7 @@ def play_on_after_failed_screenshots(game):
     check(not is_error(shot) and not is_title(shot), "the game did not go on after F12")
     game.press("Escape")
     game.wait_screen(is_title, "the title after the game", timeout=20)
-    game.key("Escape")
-    status = game.wait_exit()
-    check(status == 0, "exit status %s" % status)
+    game.leave(0)
     check(len(harness.room_grids(game.stdout)) == 1, "stdout %r" % game.stdout)
 
 
@@ -197,8 +189,7 @@ def test_screenshot_names_taken_are_passed_over(ctx):
             check(not os.path.exists(game.file("shoot5.pcx")), "more pictures than presses of F12")
             game.press("Escape")
             game.wait_screen(is_title, "the title", timeout=20)
-            game.key("Escape")
-            check(game.wait_exit() == 0, "exit status")
+            game.leave(0)
 
 
 if __name__ == "__main__":

@@ -61,9 +61,7 @@ def test_title_screen_window_and_esc(ctx):
         stray = [(x, y) for x, y, c in shot.region(0, 0, 640, 480) if c != BLACK and y not in rows]
         check(not stray, "stray pixels outside the title lines, first at %s" % (stray[:3],))
 
-        game.key("Escape")
-        status = game.wait_exit()
-        check(status == 0, "Esc on the title: exit status %s" % status)
+        game.leave(0)
         check(game.stdout == "", "stdout %r" % game.stdout)
 
 
@@ -81,9 +79,7 @@ def test_a_key_starts_a_game_and_esc_returns_to_the_title(ctx):
         game.start_game(3, key="q")
         game.press("Escape")
         game.wait_screen(is_title, "the title after the third game", timeout=20)
-        game.key("Escape")
-        status = game.wait_exit()
-        check(status == 0, "exit status %s" % status)
+        game.leave(0)
         check(len(harness.room_grids(game.stdout)) == 3, "stdout: %r" % game.stdout)
 
 
@@ -117,9 +113,7 @@ def test_missing_data_shows_the_error_band(ctx):
         # Other keys are read and ignored; Esc ends the program, as a failure.
         game.key("a", "Return", "space")
         check(game.running(), "a key other than Esc closed the error screen")
-        game.key("Escape")
-        status = game.wait_exit()
-        check(status == 1, "exit status %s, expected 1" % status)
+        game.leave(1)
         check(game.stdout == "", "the message went to stdout too: %r" % game.stdout)
 
 
@@ -138,8 +132,7 @@ def test_a_key_during_the_title_fade_does_not_count(ctx):
                            "the title screen or a game")
         harness.time.sleep(1.0)
         check(game.stdout == "" and is_title(game.screenshot()), "the key pressed during the fade started a game")
-        game.key("Escape")
-        check(game.wait_exit() == 0, "exit status")
+        game.leave(0)
 
 
 def test_fullscreen_or_window_from_the_file_and_the_arguments(ctx):
@@ -163,9 +156,7 @@ def test_fullscreen_or_window_from_the_file_and_the_arguments(ctx):
             else:
                 game.wait_screen(is_title, "the title in the window (%s)" % what)
                 check(game.mapped() and game.geometry() == (640, 480), "no 640x480 window with %s" % what)
-            game.key("Escape")
-            status = game.wait_exit()
-            check(status == 0, "exit status %s with %s" % (status, what))
+            game.leave(0, " with %s" % what)
 
 
 if __name__ == "__main__":
