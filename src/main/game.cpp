@@ -161,11 +161,10 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (EnemyList) UpdatePass(*EnemyList);
 }
 
-void DrawFrame() {
+void ComposeFrame(BITMAP* target) {
   int32_t x = 0;
   int32_t y = 0;
   if (TPlayerActor* torchMan = HeroAt(1)) torchMan->CameraOrigin(x, y);
-  BITMAP* target = BackBuffer.get();
   DrawMap(target, x, y);
   DrawLight(target, x, y);
   DrawSprites(target, x, y);
@@ -175,6 +174,10 @@ void DrawFrame() {
       hero->DrawStatus(target, PANEL_X, PANEL_Y + PANEL_SPACING * i);
     }
   }
+}
+
+void DrawFrame() {
+  ComposeFrame(BackBuffer.get());
   Flip();
 }
 

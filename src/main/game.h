@@ -6,6 +6,7 @@
 #include <memory>
 
 class TActorList;
+struct BITMAP;
 
 // The heroes (0 the knight, 1 the torch-bearer) and the monsters; they exist only while PlayGame runs.
 extern std::unique_ptr<TActorList> PlayerList;
@@ -26,7 +27,10 @@ void TakeScreenshot(int32_t& counter);
 void UpdatePass(TActorList& list);
 // One logic step: Esc sets `gameOver`, F12 takes a screenshot, then heroes, then monsters.
 void LogicStep(bool& gameOver, int32_t& screenshotCounter);
-// Draws one frame from the torch-bearer's camera into BackBuffer and shows it.
+// Draws one frame from the torch-bearer's camera into `target`: map, light, sprites, then each
+// hero's panel. Called by DrawFrame, and by the tests and benchmarks on memory bitmaps.
+void ComposeFrame(BITMAP* target);
+// Composes one frame into BackBuffer and shows it.
 void DrawFrame();
 // Runs logic steps while ticks are pending, `drawFrame` once caught up, then rests 1 ms at a
 // time until the next tick; returns after the frame and wait that follow Esc.
