@@ -147,6 +147,31 @@ def test_a_relative_xdg_data_home_counts_as_unset(ctx):
         game.check_cwd_untouched()
 
 
+def test_arguments_and_exit_status_pass_through_untouched(ctx):
+    # The unpacked launcher beside a stand-in for the game that reports what it was given.
+    fake = tempfile.mkdtemp(prefix="zarvedel_fake_root_")
+    try:
+        launcher = os.path.join(fake, "usr", "games", "zarvedel")
+        game = os.path.join(fake, "usr", "lib", "games", "zarvedel", "zarvedel")
+        os.makedirs(os.path.dirname(launcher))
+        os.makedirs(os.path.dirname(game))
+        os.makedirs(os.path.join(fake, "usr", "share", "games"))
+        shutil.copy(ctx.game, launcher)
+        os.symlink(ctx.data, os.path.join(fake, "usr", "share", "games", "zarvedel"))
+        with open(game, "w") as out:
+            out.write('#!/bin/sh\npwd\nfor a in "$@"; do printf "[%s]\\n" "$a"; done\nexit 7\n')
+        os.chmod(game, 0o755)
+        args = ["-windowed", "two  words", "*", "", "$HOME"]
+        with Launch(harness.Context(launcher, ctx.data, ctx.artifacts), None, *args) as run:
+            status = run.run_to_end()
+            check(status == 7, "exit status %s, the game's was 7" % status)
+            lines = run.stdout.split("\n")
+            check(lines[0] == run.player_folder(), "the game ran in %r" % lines[0])
+            check(lines[1:-1] == ["[%s]" % a for a in args], "the game got %r" % lines[1:-1])
+    finally:
+        shutil.rmtree(fake, ignore_errors=True)
+
+
 def unpack(deb_dir):
     debs = glob.glob(os.path.join(deb_dir, "zarvedel_*.deb"))
     if len(debs) != 1:
@@ -167,6 +192,7 @@ if __name__ == "__main__":
                     "--data", os.path.join(root, "usr", "share", "games", "zarvedel")]
         harness.main([test_first_and_second_start_play_in_the_players_folder,
                       test_the_folder_not_creatable_stops_with_a_message,
-                      test_a_relative_xdg_data_home_counts_as_unset])
+                      test_a_relative_xdg_data_home_counts_as_unset,
+                      test_arguments_and_exit_status_pass_through_untouched])
     finally:
         shutil.rmtree(root, ignore_errors=True)
