@@ -50,6 +50,24 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def png_pixels(path, size):
+    """RGBA bytes of a PNG, read through ImageMagick."""
+    done = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], stdout=subprocess.PIPE)
+    return done.stdout if len(done.stdout) == size * size * 4 else None
+
+
+def looks_like_art(path, size):
+    """A round picture: clear corners, an opaque middle, and many colours (the knight's shading
+    and the torch-lit ground), not a flat fill."""
+    data = png_pixels(path, size)
+    if data is None:
+        return False
+    alpha = lambda x, y: data[(y * size + x) * 4 + 3]
+    colours = {data[i:i + 3] for i in range(0, len(data), 4) if data[i + 3] == 255}
+    return alpha(0, 0) == 0 and alpha(size - 1, size - 1) == 0 and alpha(size // 2, size // 2) == 255 \
+        and len(colours) >= size
+
+
 def desktop_entry(path):
     """The keys of the [Desktop Entry] group."""
     entry, group = {}, None
@@ -181,6 +199,7 @@ def check_menu(root):
         path = os.path.join(share, "icons", "hicolor", "%dx%d" % (size, size), "apps", icon + ".png")
         if os.path.isfile(path):
             check(png_size(path) == (size, size), "%s is %s, not %d px" % (path, png_size(path), size))
+            check(looks_like_art(path, size), "the %d px icon is not a round picture" % size)
             found.append(size)
     check(all(size in found for size in MENU_ICON_SIZES), "icons %s found for Icon=%s, want %s"
           % (found, icon, MENU_ICON_SIZES))
