@@ -119,8 +119,9 @@ def quiet_start(grid):
 
 
 def strike(game, times):
+    # Held past the strike's 25 ticks it still strikes once, and a stalled game still sees it.
     for _ in range(times):
-        game.press("t", 0.25)
+        game.press("t", 0.4)
         time.sleep(0.5)
 
 
