@@ -127,7 +127,7 @@ TWave Thud(float seconds, float pitchStart, float pitchEnd, float decay, uint32_
     phase += pitch / RATE;
     phase -= std::floor(phase);
     const float body = std::sin(2 * PI * phase) * std::exp(-time * decay);
-    const float slap = pad2.Run(pad.Run(noise.Next(), 700), 700) * 4 * std::exp(-time * 45);
+    const float slap = pad2.Run(pad.Run(noise.Next(), 800), 800) * 7 * std::exp(-time * 45);
     w[i] = body + slap;
   }
   return Envelope(w, 0.01f, 0.4f);
@@ -249,7 +249,7 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
         case TVoice::Heroes: return Finish(Clang(0.32f, 900, 40, 21));
         case TVoice::Skeletons:
           return Finish(Add(Clang(0.3f, 700, 36, 22), Envelope(Rattle(0.16f, 60, 23), 0.02f, 0.5f), 0.3f));
-        case TVoice::Zombies: return Finish(Muffle(Thud(0.24f, 190, 85, 28, 24), 1200));
+        case TVoice::Zombies: return Finish(Muffle(Thud(0.24f, 220, 100, 28, 24), 1400));
       }
       break;
     case TSoundKind::Alert:
