@@ -15,7 +15,13 @@ CTest runs it as `python3 script --game <exe> --data <build dir>`. Typical test:
             game.leave(0)
 
 Everything started here is stopped again when the `with` blocks end, also on failure, and every
-wait is bounded. Needs Python 3 (standard library only), Xvfb, xdotool and ImageMagick's import.
+wait is bounded.
+
+A test that needs a library call to fail or wait preloads the test library of
+tests/support/preload into the game, for example
+
+    with ctx.start(display, env=ctx.preloaded(ZARVEDEL_REFUSE_GFX_MODE=1)) as game:
+ Needs Python 3 (standard library only), Xvfb, xdotool and ImageMagick's import.
 """
 
 import argparse

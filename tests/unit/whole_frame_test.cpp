@@ -325,7 +325,8 @@ TEST_F(HeroesDead, TheGameGoesOnUntilEsc) {
         if (std::make_pair(c->Slot().X, c->Slot().Y) != monstersAtDeath[m]) ++moved;
         ++m;
       }
-      EXPECT_GT(moved, 0) << "no monster moved in 3000 steps";
+      // Each wanders off one tick in 2000 when no hero is in sight: most have walked by now.
+      EXPECT_GE(moved, 10) << "of " << m << " monsters in 3000 steps";
       // Every idle monster draws twice a step; standing watch alone gives that many.
       EXPECT_GE(counting.Draws - drawsAtDeath, 2L * 3000 * static_cast<long>(m) / 2);
       SetKey(KEY_ESC, true);
