@@ -1,4 +1,4 @@
-# Failures made on purpose by the preloaded test library: a refused mode, data loading held back, a level that can't be built.
+# Failures made on purpose by the preloaded test library: a refused mode, held loading, a failed level.
 import os
 import shutil
 import sys
