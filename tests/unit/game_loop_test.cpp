@@ -76,12 +76,16 @@ class GameLoop : public ::testing::Test {
 // Counts the logic steps between frames; after frame n the script sets TickCount to
 // ticksAfterFrame[n] (as if that many ticks passed while drawing) and presses Esc at escAtFrame.
 struct TLoopCase {
+  const char* name;
   int startTicks;
   bool escBeforeStart;
   std::vector<int> ticksAfterFrame;
   int escAtFrame;
   std::vector<int> stepsPerFrame;
 };
+
+// Failing cases print their names, not their bytes.
+void PrintTo(const TLoopCase& c, std::ostream* os) { *os << c.name; }
 
 class GameLoopPacing : public GameLoop, public ::testing::WithParamInterface<TLoopCase> {};
 
@@ -114,15 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GameLoopPacing,
     ::testing::Values(
         // Esc in the very first step: that step, one frame, done.
-        TLoopCase{1, true, {1}, -1, {1}},
+        TLoopCase{"EscInTheFirstStep", 1, true, {1}, -1, {1}},
         // Ticks pending when Esc is seen still run as steps before the last frame.
-        TLoopCase{3, true, {1}, -1, {3}},
+        TLoopCase{"PendingTicksRunAfterEsc", 3, true, {1}, -1, {3}},
         // A slow frame (five ticks) is followed by five steps before the next frame.
-        TLoopCase{1, false, {5, 1, 1}, 1, {1, 5, 1}},
+        TLoopCase{"SlowFrameCatchesUp", 1, false, {5, 1, 1}, 1, {1, 5, 1}},
         // Esc pressed while a frame is drawn: the next step sees it, then one last frame.
-        TLoopCase{1, false, {1, 4}, 0, {1, 1}},
+        TLoopCase{"EscDuringAFrame", 1, false, {1, 4}, 0, {1, 1}},
         // Esc seen in the first step of a catch-up: the remaining six steps still run.
-        TLoopCase{1, false, {2, 1, 7, 1}, 2, {1, 2, 1, 7}}));
+        TLoopCase{"EscInACatchUp", 1, false, {2, 1, 7, 1}, 2, {1, 2, 1, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoop, WaitsForTheNextTickBeforeTheNextStep) {
   std::thread timer;
