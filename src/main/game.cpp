@@ -28,6 +28,7 @@
 
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
+TKeyPress ScreenshotKey(KEY_F12);
 
 namespace {
 
@@ -136,9 +137,15 @@ void TakeScreenshot(int32_t& counter) {
   }
   if (screen) WritePicture(name, screen);
   if (counter < LAST) ++counter;
-  // One press, one file; and the time spent writing does not hurry the game afterwards.
-  key[KEY_F12] = 0;
+  // The time spent writing does not hurry the game afterwards.
   TickCount = 1;
+}
+
+bool TKeyPress::Pressed() {
+  const bool held = key[Code] != 0;
+  const bool pressed = held && !WasHeld;
+  WasHeld = held;
+  return pressed;
 }
 
 void UpdatePass(TActorList& list) {
@@ -156,7 +163,7 @@ void UpdatePass(TActorList& list) {
 
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
-  if (key[KEY_F12]) TakeScreenshot(screenshotCounter);
+  if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -211,6 +218,7 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
+  ScreenshotKey.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

@@ -22,10 +22,29 @@ void StartLevel();
 // The F12 action: writes the screen to the first free "shoot<N>.pcx" from `counter` on.
 void TakeScreenshot(int32_t& counter);
 
+// A key that acts once per press. While a key is held the X server repeats it, and Allegro
+// passes each repeat on by setting the key's entry in key[] again, so only the change from
+// released to held is a new press. Asked once per logic step.
+class TKeyPress {
+ public:
+  explicit TKeyPress(int code) : Code(code) {}
+  // True on the first step the key is found held, then false until it has been seen released.
+  bool Pressed();
+  // Forgets what was seen: the next step that finds the key held counts as a press.
+  void Reset() { WasHeld = false; }
+
+ private:
+  int Code;
+  bool WasHeld = false;
+};
+// F12; LogicStep asks it, PlayGame resets it at the start of every game.
+extern TKeyPress ScreenshotKey;
+
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
 // One update pass over `list`: each present entry in order, then the empty ones packed away.
 void UpdatePass(TActorList& list);
-// One logic step: Esc sets `gameOver`, F12 takes a screenshot, then heroes, then monsters.
+// One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, then heroes, then
+// monsters.
 void LogicStep(bool& gameOver, int32_t& screenshotCounter);
 // Draws one frame from the torch-bearer's camera into `target`: map, light, sprites, then each
 // hero's panel. Called by DrawFrame, and by the tests and benchmarks on memory bitmaps.
