@@ -42,8 +42,10 @@ bool TitleScreen() {
 void ShowError(const std::string& message) {
   const int w = SCREEN_W;
   const int h = SCREEN_H;
-  const int white = makecol(255, 255, 255);
-  rectfill(screen, 0, (h * 2) / 5, w, (h * 3) / 5, makecol(128, 0, 0));
+  // Drawn on the screen itself, which may have fewer bits than the pictures the game makes.
+  const int depth = bitmap_color_depth(screen);
+  const int white = makecol_depth(depth, 255, 255, 255);
+  rectfill(screen, 0, (h * 2) / 5, w, (h * 3) / 5, makecol_depth(depth, 128, 0, 0));
   // The right edge lies at x = w, just off the screen, so only three sides show.
   rect(screen, 0, (h * 2) / 5, w, (h * 3) / 5, white);
   Centred(screen, message.c_str(), w / 2, h / 2 - 12, white);
