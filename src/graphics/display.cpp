@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "main/config.h"
+#include "main/signals.h"
 
 BitmapPtr BackBuffer;
 
@@ -62,6 +63,7 @@ void FadeIn(BITMAP* bitmap, int step) {
 
   // Each frame blends over the background saved at the start, never over the last blend.
   for (int alpha = 0; alpha < 255; alpha += step) {
+    if (QuitRequested()) return;  // the program is ending: no point in finishing the fade
     set_trans_blender(0, 0, 0, 0);
     blit(saved.get(), BackBuffer.get(), 0, 0, x, y, w, h);
     set_trans_blender(0, 0, 0, alpha);

@@ -16,6 +16,7 @@ void Flip();
 // screen). Tests point it elsewhere to watch the frames without a display.
 extern void (*PresentFrame)();
 // Blends `bitmap` in over the centre of BackBuffer, showing every step; `step` is opacity per frame.
+// Stops where it is when a signal asks the program to end.
 void FadeIn(BITMAP* bitmap, int step);
 // Darkens BackBuffer, and with it the screen, to black.
 void FadeOut(int step);

@@ -21,6 +21,7 @@
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
 #include "world/sprites.h"
@@ -200,7 +201,7 @@ void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFr
     drawFrame();
     stats.Frame();
     while (TickCount.load() < 1) rest(1);
-  } while (!gameOver);
+  } while (!gameOver && !QuitRequested());
 }
 
 void NewGameLists() {

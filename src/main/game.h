@@ -12,7 +12,8 @@ struct BITMAP;
 extern std::unique_ptr<TActorList> PlayerList;
 extern std::unique_ptr<TActorList> EnemyList;
 
-// Called by the main sequence when the title screen asks for a game; returns after Esc.
+// Called by the main sequence when the title screen asks for a game; returns after Esc, or
+// after a signal that ends the program.
 void PlayGame();
 // A new game's lists: a knight (0) and a torch-bearer (1) following him, and no monsters yet.
 // Called by PlayGame before the level is built, and by whatever builds a level without a game.
@@ -52,5 +53,6 @@ void ComposeFrame(BITMAP* target);
 // Composes one frame into BackBuffer and shows it.
 void DrawFrame();
 // Runs logic steps while ticks are pending, `drawFrame` once caught up, then rests 1 ms at a
-// time until the next tick; returns after the frame and wait that follow Esc.
+// time until the next tick; returns after the frame and wait that follow Esc, or those that
+// follow a signal asking the program to end.
 void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFrame);
