@@ -23,9 +23,10 @@ void StartLevel();
 // The F12 action: writes the screen to the first free "shoot<N>.pcx" from `counter` on.
 void TakeScreenshot(int32_t& counter);
 
-// A key that acts once per press. While a key is held the X server repeats it, and Allegro
-// passes each repeat on by setting the key's entry in key[] again, so only the change from
-// released to held is a new press. Asked once per logic step.
+// A key that acts once per press. While a key is held the X server repeats it as a release and
+// a press at the same moment; Allegro drops the release and sets the key's entry in key[] again
+// for the press. Clearing the entry cannot tell a repeat from a new press, so only the change
+// from released to held counts. Asked once per logic step.
 class TKeyPress {
  public:
   explicit TKeyPress(int code) : Code(code) {}

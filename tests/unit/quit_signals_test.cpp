@@ -1,7 +1,9 @@
 // SIGINT and SIGTERM: noted by the game's handlers, held back while Allegro starts, and heeded
 // by the game loop and the fades.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
