@@ -62,7 +62,10 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float swing = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      return {{9, 30, 90 - 6 * dip}, {1, 0, -0.6f}, {0.4f, 0.85f, 0.3f - 0.55f * dip}, {-15, -4, 58}, {-0.3f, -1, 0}};
+      // Facing the viewer the cut comes down and out to its right, clear of its own ribs.
+      return {{9 + 10 * dip, 30 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
+              {0.4f + 0.45f * dip, 0.85f - 0.35f * dip, 0.3f - 0.8f * dip}, {-15, -4, 58},
+              {-0.3f, -1, 0}};
     case TPose::Block:
       return {{10, 16, 84}, {1, 0, -1}, {-1, 0.25f, 0.45f}, {-11, 12, 76}, {-1, 0, -1}};
     case TPose::Hurt:
@@ -91,7 +94,7 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   // Always a little hunched.
   const float lean = pose == TPose::Strike ? 0.25f : pose == TPose::Hurt ? -0.35f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.1f : 0;
-  TRig rig = BuildRig(shape, pose, lean, twist);
+  TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.BladeHand, arms.BladePole, shape);
   rig.SetArm(LEFT, arms.FreeHand, arms.FreePole, shape);

@@ -90,7 +90,7 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   shape.Forearm = 16;
   const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0;
   const float twist = pose == TPose::Strike ? 0.3f : pose == TPose::Block ? -0.3f : 0;
-  TRig rig = BuildRig(shape, pose, lean, twist);
+  TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig);
   rig.SetArm(RIGHT, arms.TorchHand, arms.TorchPole, shape);
   rig.SetArm(LEFT, arms.FreeHand, arms.FreePole, shape);
