@@ -53,7 +53,7 @@ TArms ArmsFor(TPose pose, const TRig& rig) {
     case TPose::Dead:
       return {{28, -6, 58}, {0, 0, 1}, {1, 0, -0.05f}, {-27, -6, 60}, {0, 0, 1}};
     default:
-      return {{19, 5, 100}, {0.6f, 0, -1}, {0.15f, 0.1f, 1},
+      return {{16, 15, 100}, {0.6f, 0, -1}, {0.15f, 0.1f, 1},
               {-13, 2 + 7 * swing, 50}, {-0.3f, -1, 0}};
   }
 }
