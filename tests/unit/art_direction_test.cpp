@@ -166,6 +166,8 @@ struct TReach {
   int ClearPixels = 0;  // strike pixels outside the standing figure, ahead of its middle
 };
 
+constexpr int LEG_HEIGHT = 24;  // the shins and feet, above the figure's lowest pixel
+
 TReach MeasureReach(const TFacingCase& c) {
   BITMAP* sheet = Sheets()[static_cast<int>(c.Figure)].get();
   const TFrame standing(sheet, c.Row, 0), strike(sheet, c.Row, STRIKE);
@@ -182,11 +184,13 @@ TReach MeasureReach(const TFacingCase& c) {
       }
   const double mx = sx / count, my = sy / count;
   TReach reach;
+  // The feet move between the two frames too; they are no weapon.
+  const int legsFrom = strike.Lowest() - LEG_HEIGHT;
   for (int y = 0; y < FRAME_SIZE; ++y) {
     for (int x = 0; x < FRAME_SIZE; ++x) {
       const double along = (x - mx) * ux + (y - my) * uy;
       if (standing.At(x, y)) reach.Standing = std::max(reach.Standing, along);
-      if (!strike.At(x, y)) continue;
+      if (!strike.At(x, y) || y >= legsFrom) continue;
       // Clear of the standing figure by a margin, so a blade over the body does not count.
       bool clear = true;
       for (int dy = -3; dy <= 3 && clear; ++dy)
@@ -209,7 +213,8 @@ TEST_P(Strike, TheWeaponReachesOutInTheFacingsDirection) {
   constexpr double BEYOND_STANDING = 8;
   constexpr int WEAPON_PIXELS = 60;
   const TReach reach = MeasureReach(GetParam());
-  EXPECT_GE(reach.ClearPixels, WEAPON_PIXELS);
+  EXPECT_GE(reach.ClearPixels, WEAPON_PIXELS) << "strike reach " << reach.StrikeClear
+                                              << ", standing " << reach.Standing;
   if (FACING_DY[GetParam().Row] > 0) {
     EXPECT_GE(reach.StrikeClear, AHEAD_OF_MIDDLE_SEEN_FROM_THE_FRONT);
   } else {
@@ -271,7 +276,7 @@ TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
         }
     return 5;
   };
-  double rim = 0, hollow = 0;
+  double darkestRim = 255, hollow = 0;
   int rims = 0, hollows = 0;
   for (int y = 0; y < panel->h; ++y) {
     for (int x = 0; x < panel->w; ++x) {
@@ -279,7 +284,7 @@ TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
       if (c == mask) continue;
       const int d = depth(x, y);
       if (d <= 2) {
-        rim += Luma(c);
+        darkestRim = std::min(darkestRim, Luma(c));
         ++rims;
       } else if (d >= 4) {
         hollow += Luma(c);
@@ -289,8 +294,8 @@ TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
   }
   ASSERT_GT(rims, 0);
   ASSERT_GT(hollows, 0);
-  EXPECT_GE(rim / rims, RIM_LUMA);
-  EXPECT_LE(hollow / hollows, rim / rims - HOLLOW_BELOW_RIM);
+  EXPECT_GE(darkestRim, RIM_LUMA);
+  EXPECT_LE(hollow / hollows, darkestRim - HOLLOW_BELOW_RIM);
 }
 
 // ---- Rims of rock tops.

@@ -1,6 +1,8 @@
 // The skeleton: bare bones, a grinning skull and a rusty, notched blade.
 #include "art/figure_rig.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -59,12 +61,14 @@ struct TArms {
 
 TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float dip = towardViewer > 0 ? towardViewer : 0;
+  const float front = std::min(1.0f, std::max(0.0f, (dip - 0.9f) * 10));  // straight on only
   const float swing = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      // Facing the viewer the cut comes down and out to its right, clear of its own ribs.
-      return {{9 + 10 * dip, 30 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
-              {0.4f + 0.45f * dip, 0.85f - 0.35f * dip, 0.3f - 0.8f * dip}, {-15, -4, 58},
+      // Facing the viewer the cut comes down, and straight on also out to its right, clear of
+      // its own ribs.
+      return {{9 + 10 * front, 30 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
+              {0.4f + 0.45f * front, 0.85f - 0.35f * dip, 0.3f - 0.8f * dip}, {-15, -4, 58},
               {-0.3f, -1, 0}};
     case TPose::Block:
       return {{10, 16, 84}, {1, 0, -1}, {-1, 0.25f, 0.45f}, {-11, 12, 76}, {-1, 0, -1}};

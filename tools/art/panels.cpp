@@ -41,8 +41,9 @@ BitmapPtr DrawPanel(bool full) {
         continue;
       }
       // Just inside the outline the empty glass shows its rim, so it reads as a container.
-      const bool rim = !Inside(x - 2, y) || !Inside(x + 2, y) || !Inside(x, y - 2) ||
-                       !Inside(x, y + 2);
+      bool rim = false;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) rim = rim || !Inside(x + dx, y + dy);
       if (rim && !full) {
         putpixel(panel.get(), x, y, makecol(124, 112, 116));
         continue;
