@@ -84,7 +84,7 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
       // Facing the viewer the cut comes down, and straight on also out to his right, clear of
       // his own body.
       return {{10 + 10 * front, 31 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
-              {0.45f + 0.45f * front, 0.85f - 0.35f * dip, 0.25f - 0.75f * dip},
+              {0.45f + 0.45f * front, 0.85f - 0.35f * dip, 0.25f - 0.3f * dip - 0.45f * front},
               {-17, 0, 66}, {-1, -0.5f, 0}, {-0.9f, 0.3f, 0}, {0, 0, 1}, {-3, 0, 0}};
     case TPose::Block:
       return {{15, -3, 62}, {0.5f, -1, 0}, {0.25f, -0.45f, 0.85f},

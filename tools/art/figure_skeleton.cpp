@@ -68,7 +68,7 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
       // Facing the viewer the cut comes down, and straight on also out to its right, clear of
       // its own ribs.
       return {{9 + 10 * front, 30 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
-              {0.4f + 0.45f * front, 0.85f - 0.35f * dip, 0.3f - 0.8f * dip}, {-15, -4, 58},
+              {0.4f + 0.45f * front, 0.85f - 0.35f * dip, 0.3f - 0.35f * dip - 0.45f * front}, {-15, -4, 58},
               {-0.3f, -1, 0}};
     case TPose::Block:
       return {{10, 16, 84}, {1, 0, -1}, {-1, 0.25f, 0.45f}, {-11, 12, 76}, {-1, 0, -1}};
