@@ -80,14 +80,15 @@ class TFrame {
   std::vector<bool> Opaque;
 };
 
-std::array<BitmapPtr, 4>& Sheets() {
+// Each sheet drawn once per process, and only when a test asks for it.
+BITMAP* SheetOf(TFigure figure) {
   static std::array<BitmapPtr, 4> sheets;
-  if (!sheets[0]) {
+  BitmapPtr& sheet = sheets[static_cast<int>(figure)];
+  if (!sheet) {
     EnsureHeadlessAllegro();
-    for (int figure = 0; figure < 4; ++figure)
-      sheets[figure] = DrawCharacterSheet(static_cast<TFigure>(figure));
+    sheet = DrawCharacterSheet(figure);
   }
-  return sheets;
+  return sheet.get();
 }
 
 struct TFacingCase {
@@ -110,7 +111,7 @@ std::string CaseName(const ::testing::TestParamInfo<TFacingCase>& info) {
 class WalkCycle : public ::testing::TestWithParam<TFacingCase> {
  protected:
   TFrame Frame(int column) const {
-    return TFrame(Sheets()[static_cast<int>(GetParam().Figure)].get(), GetParam().Row, column);
+    return TFrame(SheetOf(GetParam().Figure), GetParam().Row, column);
   }
 };
 
@@ -169,7 +170,7 @@ struct TReach {
 constexpr int LEG_HEIGHT = 24;  // the shins and feet, above the figure's lowest pixel
 
 TReach MeasureReach(const TFacingCase& c) {
-  BITMAP* sheet = Sheets()[static_cast<int>(c.Figure)].get();
+  BITMAP* sheet = SheetOf(c.Figure);
   const TFrame standing(sheet, c.Row, 0), strike(sheet, c.Row, STRIKE);
   const double length = std::hypot(FACING_DX[c.Row], FACING_DY[c.Row]);
   const double ux = FACING_DX[c.Row] / length, uy = FACING_DY[c.Row] / length;
