@@ -25,6 +25,8 @@ DatafilePtr SoundFile;
 BITMAP* TileSetBitmap = nullptr;
 BITMAP* PanelEmpty = nullptr;
 BITMAP* PanelFull = nullptr;
+BITMAP* TorchPanelEmpty = nullptr;
+BITMAP* TorchPanelFull = nullptr;
 TSampleSet PlayerSounds;
 TSampleSet SkeletonSounds;
 TSampleSet ZombieSounds;
@@ -363,6 +365,10 @@ void LoadData() {
   GuiFile = LoadDatafile("gui.dat");
   PanelFull = BitmapOf(GuiFile.get(), 1, "gui.dat");
   PanelEmpty = BitmapOf(GuiFile.get(), 0, "gui.dat");
+  // The torch-bearer's own pair follows; a file with one pair gives it to both heroes.
+  const bool ownPair = ObjectCount(GuiFile.get()) >= 4;
+  TorchPanelFull = ownPair ? BitmapOf(GuiFile.get(), 3, "gui.dat") : PanelFull;
+  TorchPanelEmpty = ownPair ? BitmapOf(GuiFile.get(), 2, "gui.dat") : PanelEmpty;
 
   SoundFile = LoadDatafile("sound.dat");
   // Every sample is checked, in file order, before any set is handed out.
@@ -374,7 +380,7 @@ void LoadData() {
 
 void UnloadData() {
   PlayerSounds = SkeletonSounds = ZombieSounds = TSampleSet{};
-  TileSetBitmap = PanelEmpty = PanelFull = nullptr;
+  TileSetBitmap = PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   SoundFile.reset();
   GuiFile.reset();
   TileSetFile.reset();

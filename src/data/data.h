@@ -28,8 +28,10 @@ extern DatafilePtr SoundFile;
 
 // Borrowed from the files above.
 extern BITMAP* TileSetBitmap;
-extern BITMAP* PanelEmpty;
-extern BITMAP* PanelFull;
+extern BITMAP* PanelEmpty;      // gui.dat object 0: the knight's, or both heroes'
+extern BITMAP* PanelFull;       // object 1
+extern BITMAP* TorchPanelEmpty; // object 2, or PanelEmpty when the file holds one pair
+extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
 extern TSampleSet ZombieSounds;
