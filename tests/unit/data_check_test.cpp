@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,6 +197,7 @@ struct TShortStream {
 };
 
 std::string ShortStreamName(const testing::TestParamInfo<TShortStream>& info) { return info.param.Name; }
+void PrintTo(const TShortStream& c, std::ostream* out) { *out << c.Name; }
 
 class ShortPackedStream : public DataCheckTest, public testing::WithParamInterface<TShortStream> {};
 
@@ -261,6 +264,7 @@ struct TUnwrittenWindow {
 };
 
 std::string UnwrittenWindowName(const testing::TestParamInfo<TUnwrittenWindow>& info) { return info.param.Name; }
+void PrintTo(const TUnwrittenWindow& c, std::ostream* out) { *out << c.Name; }
 
 // A tile set of 1 x 1 stored with 8-bit pixels: loaded, it is refused as too small.
 std::string TinyTileObject() { return "BMP " + Long(7) + Long(7) + Word(8) + Word(1) + Word(1) + "\x2A"; }
@@ -329,6 +333,7 @@ struct TEmptyObject {
 };
 
 std::string EmptyObjectName(const testing::TestParamInfo<TEmptyObject>& info) { return info.param.Name; }
+void PrintTo(const TEmptyObject& c, std::ostream* out) { *out << c.Name; }
 
 class EmptyObject : public DataCheckTest, public testing::WithParamInterface<TEmptyObject> {};
 
@@ -366,10 +371,11 @@ struct TSampleFormat {
   int Bits;
 };
 
-std::string SampleFormatName(const testing::TestParamInfo<TSampleFormat>& info) {
-  return std::to_string(info.param.Freq) + "Hz" + (info.param.Stereo ? "Stereo" : "Mono") +
-         std::to_string(info.param.Bits) + "Bit";
+std::string Describe(const TSampleFormat& c) {
+  return std::to_string(c.Freq) + "Hz" + (c.Stereo ? "Stereo" : "Mono") + std::to_string(c.Bits) + "Bit";
 }
+std::string SampleFormatName(const testing::TestParamInfo<TSampleFormat>& info) { return Describe(info.param); }
+void PrintTo(const TSampleFormat& c, std::ostream* out) { *out << Describe(c); }
 
 class SampleFormat : public DataCheckTest, public testing::WithParamInterface<TSampleFormat> {};
 
@@ -406,5 +412,115 @@ INSTANTIATE_TEST_SUITE_P(EdgesOfTheWord, SampleFormat,
                          testing::Values(TSampleFormat{32767, false, 16}, TSampleFormat{32768, false, 16},
                                          TSampleFormat{65535, true, 8}),
                          SampleFormatName);
+
+// --- The loader makes what Allegro's own loader makes ---------------------------------------
+
+// Compares two loaded datafiles object by object, nested files too; "" when alike.
+std::string Difference(const DATAFILE* ours, const DATAFILE* allegro, const std::string& at) {
+  for (int i = 0;; ++i) {
+    const std::string where = at + " object " + std::to_string(i);
+    const DATAFILE& a = ours[i];
+    const DATAFILE& b = allegro[i];
+    if (a.type != b.type) return where + ": type";
+    if (a.type == DAT_END) return "";
+    if (a.size != b.size) return where + ": size";
+    for (int p = 0;; ++p) {
+      const bool endA = !a.prop || a.prop[p].type == DAT_END, endB = !b.prop || b.prop[p].type == DAT_END;
+      if (endA != endB) return where + ": property count";
+      if (endA) break;
+      if (a.prop[p].type != b.prop[p].type || std::string(a.prop[p].dat) != b.prop[p].dat) {
+        return where + ": property " + std::to_string(p);
+      }
+    }
+    if (a.type == DAT_FILE) {
+      const std::string inner = Difference(static_cast<DATAFILE*>(a.dat), static_cast<DATAFILE*>(b.dat), where);
+      if (!inner.empty()) return inner;
+    } else if (a.type == DAT_BITMAP) {
+      auto* x = static_cast<BITMAP*>(a.dat);
+      auto* y = static_cast<BITMAP*>(b.dat);
+      if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y)) return where + ": picture";
+      for (int py = 0; py < x->h; ++py)
+        for (int px = 0; px < x->w; ++px)
+          if (getpixel(x, px, py) != getpixel(y, px, py)) return where + ": pixel";
+    } else if (a.type == DAT_SAMPLE) {
+      auto* x = static_cast<SAMPLE*>(a.dat);
+      auto* y = static_cast<SAMPLE*>(b.dat);
+      if (x->bits != y->bits || x->stereo != y->stereo || x->freq != y->freq || x->len != y->len) {
+        return where + ": sample";
+      }
+      const size_t bytes = x->len * (x->stereo ? 2 : 1) * (x->bits / 8);
+      if (std::memcmp(x->data, y->data, bytes) != 0) return where + ": sample data";
+    } else if (a.size > 0 && std::memcmp(a.dat, b.dat, static_cast<size_t>(a.size)) != 0) {
+      return where + ": bytes";
+    }
+  }
+}
+
+// A nested file's body: its count, then its objects stored unpacked.
+TDatafileObject NestedFile(const std::string& name, const std::vector<TDatafileObject>& objects) {
+  TDatafileObject file;
+  file.Type = DAT_FILE;
+  file.Name = name;
+  std::string body = Long(static_cast<uint32_t>(objects.size()));
+  for (const TDatafileObject& o : objects) {
+    if (!o.Name.empty()) body += "prop" + Long(DAT_NAME) + Long(static_cast<uint32_t>(o.Name.size())) + o.Name;
+    const std::string data(o.Data.begin(), o.Data.end());
+    body += Long(o.Type) + Long(static_cast<uint32_t>(data.size())) + Long(static_cast<uint32_t>(data.size())) + data;
+  }
+  file.Data.assign(body.begin(), body.end());
+  return file;
+}
+
+TDatafileObject Bytes(uint32_t type, const std::string& name, const std::string& bytes) {
+  TDatafileObject o;
+  o.Type = type;
+  o.Name = name;
+  o.Data.assign(bytes.begin(), bytes.end());
+  return o;
+}
+
+// The generated files, as made and packed both ways by Allegro's tool, and a file holding every
+// kind of object the game keeps: nested files, plain bytes, a palette, unnamed objects.
+TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
+  std::vector<std::string> files;
+  for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
+    for (const char* packing : {"", "-c1", "-c2"}) {
+      const std::string copy = std::string(packing) + file;
+      fs::copy_file(fs::path(SavedPath) / file, Folder / copy, fs::copy_options::overwrite_existing);
+      if (*packing) {
+        const std::string pack = "dat -n0 " + std::string(packing) + " " + (Folder / copy).string() + " >/dev/null";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+      }
+      files.push_back(copy);
+    }
+  }
+  std::vector<TDatafileObject> mixed = {Picture("FIRST", 9, 5), Bytes(DAT_DATA, "EMPTY", ""),
+                                        Bytes(DAT_DATA, "", "no name"), Bytes(DAT_PALETTE, "PAL", std::string(768, '\x11')),
+                                        Sound("BEEP", 8, true, 44100, 33)};
+  mixed.push_back(NestedFile("INNER", {Picture("P", 3, 4), Bytes(DAT_DATA, "D", "abc"),
+                                       NestedFile("DEEPER", {Sound("S", 16, false, 8000, 5)})}));
+  for (const char* form : {"mixed", "mixed-c1", "mixed-c2"}) {
+    Write(form, mixed, std::string(form) == "mixed-c1", std::string(form) == "mixed-c2");
+    files.push_back(form);
+  }
+  for (const std::string& file : files) {
+    DatafilePtr allegro(load_datafile((Folder / file).string().c_str()));
+    ASSERT_NE(allegro, nullptr) << file;
+    DatafilePtr ours;
+    ASSERT_NO_THROW(ours = LoadDatafile(file)) << file;
+    EXPECT_EQ(Difference(ours.get(), allegro.get(), file), "");
+  }
+}
+
+// Sheets are found by name whatever its case, as Allegro finds them, and the first one counts.
+TEST_F(DataCheckTest, SheetsAreFoundByNameInAnyCase) {
+  std::vector<TDatafileObject> sheets = {Picture("player", 64, 64), Picture("PLAYER", 8, 8)};
+  for (const char* n : {"TorchMan", "SKELETON", "zombie"}) sheets.push_back(Picture(n, 64, 64));
+  Write("sprites.dat", sheets, true);
+  EXPECT_EQ(LoadError(), "");
+  auto list = LoadPictureList("sprites.dat", "PLAYER");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Frames[DIR_S][0]->w, 8);
+}
 
 }  // namespace
