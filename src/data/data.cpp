@@ -78,17 +78,16 @@ class TByteReader {
 // false is returned.
 bool Expand(const unsigned char* in, size_t size, uint64_t limit, std::vector<unsigned char>& out,
             size_t& used) {
-  constexpr int N = 4096, F = 18, THRESHOLD = 2;
+  constexpr unsigned N = 4096, F = 18, THRESHOLD = 2;
   unsigned char window[N] = {};
-  int r = N - F;
+  unsigned r = N - F;
   unsigned flags = 0;
   size_t at = 0;
-  auto emit = [&](unsigned char c) {
-    out.push_back(c);
-    window[r] = c;
-    r = (r + 1) & (N - 1);
-  };
-  while (out.size() < limit) {
+  uint64_t made = 0;
+  // No code yields more than 18 bytes, nor more than 9 for every byte it takes.
+  out.resize(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{size} * 4 + F)));
+  while (made < limit) {
+    if (out.size() - made < F) out.resize(static_cast<size_t>(std::min<uint64_t>(limit, out.size() * 2 + F)));
     flags >>= 1;
     if ((flags & 0x100) == 0) {
       if (at >= size) break;
@@ -96,22 +95,30 @@ bool Expand(const unsigned char* in, size_t size, uint64_t limit, std::vector<un
     }
     if (flags & 1) {
       if (at >= size) break;
-      emit(in[at++]);
+      const unsigned char c = in[at++];
+      out[made++] = c;
+      window[r] = c;
+      r = (r + 1) & (N - 1);
       continue;
     }
     if (at + 2 > size) break;
-    const int i = in[at] | ((in[at + 1] & 0xF0) << 4);
-    const int length = (in[at + 1] & 0x0F) + THRESHOLD + 1;
+    const unsigned from = in[at] | ((in[at + 1] & 0xF0u) << 4);
+    const unsigned length =
+        static_cast<unsigned>(std::min<uint64_t>((in[at + 1] & 0x0Fu) + THRESHOLD + 1, limit - made));
     at += 2;
-    for (int k = 0; k < length && out.size() < limit; ++k) {
-      const int from = (i + k) & (N - 1);
-      if (out.size() < static_cast<size_t>(F) && from >= N - F &&
-          static_cast<size_t>(from - (N - F)) >= out.size()) {
-        return false;
-      }
-      emit(window[from]);
+    for (unsigned k = 0; made < F && k < length; ++k) {
+      const unsigned slot = (from + k) & (N - 1);
+      if (slot >= N - F && slot - (N - F) >= made + k) return false;
+    }
+    for (unsigned k = 0; k < length; ++k) {
+      const unsigned char c = window[(from + k) & (N - 1)];
+      out[made++] = c;
+      window[r] = c;
+      r = (r + 1) & (N - 1);
     }
   }
+  out.resize(static_cast<size_t>(made));
+  out.shrink_to_fit();
   used = at;
   return true;
 }
@@ -188,8 +195,8 @@ bool CheckObjects(TByteReader& in, TCheckedFile& file, int depth, std::vector<TC
 // would otherwise run on into the next object.
 bool ExpandObject(const unsigned char* stream, size_t stored, uint64_t size, TCheckedFile& file,
                   TCheckedObject& object) {
-  // No stream yields more than 144 bytes for every 17 it holds.
-  if (size > uint64_t{stored} * 9 + 144 || file.Expanded + size > MAX_DATA_BYTES) return false;
+  // No stream yields more than 9 bytes for every byte it holds.
+  if (size > uint64_t{stored} * 9 || file.Expanded + size > MAX_DATA_BYTES) return false;
   std::vector<unsigned char> out;
   out.reserve(static_cast<size_t>(size));
   size_t used = 0;
