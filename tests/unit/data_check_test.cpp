@@ -277,10 +277,11 @@ TUnwrittenWindow PropertyTypeUnwritten() {
   return {"PropertyTypeInWholePackedFile", "slh!" + s.Bytes()};
 }
 
-// The count of objects from the unwritten end: read one way by a check, another by the loader.
+// The count of objects partly from the unwritten end: read as 1 by a check that finds zeros
+// there, as anything by the loader after it.
 TUnwrittenWindow CountUnwritten() {
   TPackedStream s;
-  s.Literals("ALL.").Match(FIRST_WRITE + 8, 4);
+  s.Literals("ALL.").Match(FIRST_WRITE + 8, 3).Literals("\x01" + TinyTileObject());
   return {"CountInWholePackedFile", "slh!" + s.Bytes()};
 }
 
