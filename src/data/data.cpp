@@ -84,7 +84,7 @@ bool Expand(const unsigned char* in, size_t size, uint64_t limit, std::vector<un
   unsigned flags = 0;
   size_t at = 0;
   uint64_t made = 0;
-  // No code yields more than 18 bytes, nor more than 9 for every byte it takes.
+  // Room for a well-packed stream first, grown as needed; no code yields more than 18 bytes.
   out.resize(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{size} * 4 + F)));
   while (made < limit) {
     if (out.size() - made < F) out.resize(static_cast<size_t>(std::min<uint64_t>(limit, out.size() * 2 + F)));
