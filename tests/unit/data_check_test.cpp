@@ -481,7 +481,8 @@ TDatafileObject Bytes(uint32_t type, const std::string& name, const std::string&
 }
 
 // The generated files, as made and packed both ways by Allegro's tool, and a file holding every
-// kind of object the game keeps: nested files, plain bytes, a palette, unnamed objects.
+// kind of object the game keeps: nested files, plain bytes, a palette, unnamed objects, a
+// picture wider than a signed word holds.
 TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
   std::vector<std::string> files;
   for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
@@ -497,7 +498,9 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
   }
   std::vector<TDatafileObject> mixed = {Picture("FIRST", 9, 5), Bytes(DAT_DATA, "EMPTY", ""),
                                         Bytes(DAT_DATA, "", "no name"), Bytes(DAT_PALETTE, "PAL", std::string(768, '\x11')),
-                                        Sound("BEEP", 8, true, 44100, 33)};
+                                        Sound("BEEP", 8, true, 44100, 33),
+                                        // Allegro reads a width as an unsigned word.
+                                        Bytes(DAT_BITMAP, "WIDE", Word(8) + Word(40000) + Word(1) + std::string(40000, '\x07'))};
   mixed.push_back(NestedFile("INNER", {Picture("P", 3, 4), Bytes(DAT_DATA, "D", "abc"),
                                        NestedFile("DEEPER", {Sound("S", 16, false, 8000, 5)})}));
   for (const char* form : {"mixed", "mixed-c1", "mixed-c2"}) {
