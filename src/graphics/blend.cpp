@@ -28,7 +28,7 @@ inline uint32_t Mix(uint32_t x, uint32_t y, uint32_t w) {
 }
 
 // Both loops below are written so that the compiler turns them into vector code.
-void AlphaRow(uint32_t* __restrict target, const uint32_t* __restrict picture, int n) {
+inline void AlphaRow(uint32_t* __restrict target, const uint32_t* __restrict picture, int n) {
   for (int i = 0; i < n; ++i) {
     const uint32_t p = picture[i], t = target[i];
     const uint32_t mixed = Mix(p, t, Weight(p >> 24));
@@ -37,7 +37,7 @@ void AlphaRow(uint32_t* __restrict target, const uint32_t* __restrict picture, i
 }
 
 // The picture blended towards black: Allegro's lit sprites blend their colour into the pixel.
-void DarkenedRun(uint32_t* __restrict target, const uint32_t* __restrict picture, int n,
+inline void DarkenedRun(uint32_t* __restrict target, const uint32_t* __restrict picture, int n,
                  uint32_t w) {
   for (int i = 0; i < n; ++i) target[i] = Mix(0, picture[i], w);
 }
@@ -63,7 +63,15 @@ bool PlainPixels(BITMAP* bitmap) {
 
 uint32_t* TargetLine(BITMAP* target, int y) { return reinterpret_cast<uint32_t*>(target->line[y]); }
 
-void DrawAlphaPlain(BITMAP* target, BITMAP* picture, int x, int y) {
+// x86-64 processors since 2013 multiply eight 32-bit lanes at once, where the baseline has no
+// 32-bit lane multiply at all; the loader picks the version the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define FRAME_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define FRAME_LOOPS
+#endif
+
+FRAME_LOOPS void DrawAlphaPlain(BITMAP* target, BITMAP* picture, int x, int y) {
   TArea area;
   if (!VisibleArea(target, x, y, picture->w, picture->h, area)) return;
   for (int ty = area.Top; ty < area.Bottom; ++ty) {
@@ -72,7 +80,7 @@ void DrawAlphaPlain(BITMAP* target, BITMAP* picture, int x, int y) {
   }
 }
 
-void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture, int x, int y, int darkness) {
+FRAME_LOOPS void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture, int x, int y, int darkness) {
   TArea area;
   if (!VisibleArea(target, x, y, picture->w, picture->h, area)) return;
   const uint32_t w = Weight(static_cast<uint32_t>(darkness));
