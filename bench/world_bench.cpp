@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -75,8 +76,15 @@ struct TFrameScene {
 
 std::unique_ptr<TFrameScene> CurrentScene;
 
+// The scene goes before Allegro and the game's lists at exit: handlers registered later run
+// sooner, and this one is registered after both were set up.
+void ReleaseScene() { CurrentScene.reset(); }
+
 TFrameScene& Scene(benchmark::State& state, int inView) {
-  if (!CurrentScene || CurrentScene->InView != inView) {
+  if (!CurrentScene) {
+    CurrentScene = std::make_unique<TFrameScene>(inView);
+    std::atexit(ReleaseScene);
+  } else if (CurrentScene->InView != inView) {
     CurrentScene.reset();
     CurrentScene = std::make_unique<TFrameScene>(inView);
   }
