@@ -102,6 +102,23 @@ class TBlendingPath {
   bool Saved;
 };
 
+// The plain loops' instruction set of range(n) for one benchmark: 0 the x86-64 baseline,
+// 1 SSE4.1, 2 AVX2. False, and the benchmark skipped, when the processor has not got it.
+class TPixelLoopsUsed {
+ public:
+  TPixelLoopsUsed(benchmark::State& state, int n) : Saved(PixelLoops) {
+    const auto loops = static_cast<TPixelLoops>(state.range(n));
+    Runs = loops <= WidestPixelLoops();
+    if (!Runs) state.SkipWithError("this processor has not got these instructions");
+    PixelLoops = loops;
+  }
+  ~TPixelLoopsUsed() { PixelLoops = Saved; }
+  bool Runs;
+
+ private:
+  TPixelLoops Saved;
+};
+
 // Allegro's full-screen blend: the yardstick every ratio below is measured against.
 void AllegroFullScreenBlend(BITMAP* target) {
   set_alpha_blender();
@@ -158,6 +175,8 @@ void BM_WorldFrameAllegroBlending(benchmark::State& state) {
 // The frame against Allegro's full-screen blend, and against itself drawn by Allegro's calls.
 // frame_ratio: the frame / the full-screen blend; allegro_frame_ratio: Allegro's frame / the blend.
 void BM_FrameAgainstAllegro(benchmark::State& state) {
+  TPixelLoopsUsed loops(state, 1);
+  if (!loops.Runs) return;
   TFrameScene& scene = Scene(state, static_cast<int>(state.range(0)));
   BITMAP* target = scene.BackBuffer.get();
   TimeInTurn(state, {"frame", "allegro_frame", "blend"},
@@ -177,6 +196,8 @@ void BM_FrameAgainstAllegro(benchmark::State& state) {
 
 // The light pass (mask built, then blended over the frame) against Allegro's full-screen blend.
 void BM_LightAgainstAllegroBlend(benchmark::State& state) {
+  TPixelLoopsUsed loops(state, 0);
+  if (!loops.Runs) return;
   TFrameScene& scene = Scene(state, CROWD);
   BITMAP* target = scene.BackBuffer.get();
   int32_t camX = 0, camY = 0;
@@ -235,8 +256,15 @@ void BM_DrawSprites(benchmark::State& state) {
 
 BENCHMARK(BM_WorldFrame)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldFrameAllegroBlending)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameAgainstAllegro)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LightAgainstAllegroBlend)->Unit(benchmark::kMicrosecond);
+// The game's own instruction set first (the widest), then the narrower ones.
+BENCHMARK(BM_FrameAgainstAllegro)
+    ->Args({CROWD, 2})
+    ->Args({FEW, 2})
+    ->Args({CROWD, 1})
+    ->Args({CROWD, 0})
+    ->ArgNames({"monsters", "loops"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightAgainstAllegroBlend)->Arg(2)->Arg(1)->Arg(0)->ArgName("loops")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLight)->Arg(0)->Arg(1)->ArgName("allegro")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreenAlphaBlend)->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,25 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PIXEL_LOOPS_X86 1
+#else
+#define PIXEL_LOOPS_X86 0
+#endif
+
 bool AllegroBlending = false;
+
+TPixelLoops WidestPixelLoops() {
+#if PIXEL_LOOPS_X86
+  // Needed before main: the processor's features are read by the first call.
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return TPixelLoops::Avx2;
+  if (__builtin_cpu_supports("sse4.1")) return TPixelLoops::Sse41;
+#endif
+  return TPixelLoops::Baseline;
+}
+
+TPixelLoops PixelLoops = WidestPixelLoops();
 
 namespace {
 
@@ -63,15 +81,8 @@ bool PlainPixels(BITMAP* bitmap) {
 
 uint32_t* TargetLine(BITMAP* target, int y) { return reinterpret_cast<uint32_t*>(target->line[y]); }
 
-// x86-64 processors since 2013 multiply eight 32-bit lanes at once, where the baseline has no
-// 32-bit lane multiply at all; the loader picks the version the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define FRAME_LOOPS __attribute__((target_clones("avx2", "default")))
-#else
-#define FRAME_LOOPS
-#endif
-
-FRAME_LOOPS void DrawAlphaPlain(BITMAP* target, BITMAP* picture, int x, int y) {
+// The bodies are inlined into one version per instruction set, each vectorised for its own.
+[[gnu::always_inline]] inline void DrawAlphaPlain(BITMAP* target, BITMAP* picture, int x, int y) {
   TArea area;
   if (!VisibleArea(target, x, y, picture->w, picture->h, area)) return;
   for (int ty = area.Top; ty < area.Bottom; ++ty) {
@@ -80,7 +91,8 @@ FRAME_LOOPS void DrawAlphaPlain(BITMAP* target, BITMAP* picture, int x, int y) {
   }
 }
 
-FRAME_LOOPS void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture, int x, int y, int darkness) {
+[[gnu::always_inline]] inline void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture, int x,
+                                                    int y, int darkness) {
   TArea area;
   if (!VisibleArea(target, x, y, picture->w, picture->h, area)) return;
   const uint32_t w = Weight(static_cast<uint32_t>(darkness));
@@ -105,12 +117,49 @@ FRAME_LOOPS void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture, in
   }
 }
 
+void DrawAlphaBaseline(BITMAP* target, BITMAP* picture, int x, int y) {
+  DrawAlphaPlain(target, picture, x, y);
+}
+void DrawDarkenedBaseline(BITMAP* target, const RLE_SPRITE* picture, int x, int y, int darkness) {
+  DrawDarkenedPlain(target, picture, x, y, darkness);
+}
+
+// The x86-64 baseline has no 32-bit lane multiply at all; processors since 2008 multiply four
+// lanes at once, since 2013 eight.
+#if PIXEL_LOOPS_X86
+[[gnu::target("sse4.1")]] void DrawAlphaSse41(BITMAP* target, BITMAP* picture, int x, int y) {
+  DrawAlphaPlain(target, picture, x, y);
+}
+[[gnu::target("sse4.1")]] void DrawDarkenedSse41(BITMAP* target, const RLE_SPRITE* picture, int x, int y,
+                                                 int darkness) {
+  DrawDarkenedPlain(target, picture, x, y, darkness);
+}
+[[gnu::target("avx2")]] void DrawAlphaAvx2(BITMAP* target, BITMAP* picture, int x, int y) {
+  DrawAlphaPlain(target, picture, x, y);
+}
+[[gnu::target("avx2")]] void DrawDarkenedAvx2(BITMAP* target, const RLE_SPRITE* picture, int x, int y,
+                                              int darkness) {
+  DrawDarkenedPlain(target, picture, x, y, darkness);
+}
+#endif
+
+const TPixelLoops WIDEST = WidestPixelLoops();
+
+// Never wider than the processor runs, whatever PixelLoops was set to.
+TPixelLoops UsedPixelLoops() { return std::min(PixelLoops, WIDEST); }
+
 }  // namespace
 
 void DrawAlphaSprite(BITMAP* target, BITMAP* picture, int x, int y) {
   set_alpha_blender();
   if (!AllegroBlending && picture != target && PlainPixels(target) && PlainPixels(picture)) {
-    DrawAlphaPlain(target, picture, x, y);
+    switch (UsedPixelLoops()) {
+#if PIXEL_LOOPS_X86
+      case TPixelLoops::Avx2: DrawAlphaAvx2(target, picture, x, y); return;
+      case TPixelLoops::Sse41: DrawAlphaSse41(target, picture, x, y); return;
+#endif
+      default: DrawAlphaBaseline(target, picture, x, y); return;
+    }
   } else {
     draw_trans_sprite(target, picture, x, y);
   }
@@ -120,7 +169,13 @@ void DrawDarkenedSprite(BITMAP* target, const RLE_SPRITE* picture, int x, int y,
   set_trans_blender(0, 0, 0, 128);
   if (!AllegroBlending && darkness >= 0 && darkness <= 255 && PlainPixels(target) &&
       picture->color_depth == 32) {
-    DrawDarkenedPlain(target, picture, x, y, darkness);
+    switch (UsedPixelLoops()) {
+#if PIXEL_LOOPS_X86
+      case TPixelLoops::Avx2: DrawDarkenedAvx2(target, picture, x, y, darkness); return;
+      case TPixelLoops::Sse41: DrawDarkenedSse41(target, picture, x, y, darkness); return;
+#endif
+      default: DrawDarkenedBaseline(target, picture, x, y, darkness); return;
+    }
   } else {
     draw_lit_rle_sprite(target, picture, x, y, darkness);
   }

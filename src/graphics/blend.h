@@ -9,6 +9,14 @@
 // bitmaps always take Allegro's path.
 extern bool AllegroBlending;
 
+// The vector instructions the plain loops are built for, narrowest first. The game takes the
+// widest its processor runs; the tests step through every one up to that, since a machine runs
+// only one of them otherwise. A setting wider than the processor runs counts as the widest.
+enum class TPixelLoops { Baseline, Sse41, Avx2 };
+extern TPixelLoops PixelLoops;
+// The widest this processor runs (Baseline off x86-64).
+TPixelLoops WidestPixelLoops();
+
 // What set_alpha_blender() and draw_trans_sprite(target, picture, x, y) draw: each pixel of
 // the 32-bit `picture` laid over `target` by its own alpha byte, the mask colour left out,
 // within the target's clip rectangle. Leaves the alpha blender set. Called by DrawLight.

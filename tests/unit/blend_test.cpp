@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "crowded_level.h"
 #include "graphics/blend.h"
@@ -84,23 +85,59 @@ std::string Difference(BITMAP* a, BITMAP* b) {
   return "";
 }
 
-// One drawing, made once through Allegro and once through the plain loops on copies of `target`.
+// Sets the plain loops' instruction set for one scope.
+class TPixelLoopsUsed {
+ public:
+  explicit TPixelLoopsUsed(TPixelLoops loops) : Saved(PixelLoops) { PixelLoops = loops; }
+  ~TPixelLoopsUsed() { PixelLoops = Saved; }
+
+ private:
+  TPixelLoops Saved;
+};
+
+const char* NameOf(TPixelLoops loops) {
+  switch (loops) {
+    case TPixelLoops::Baseline: return "baseline";
+    case TPixelLoops::Sse41: return "SSE4.1";
+    case TPixelLoops::Avx2: return "AVX2";
+  }
+  return "?";
+}
+
+// Every version of the plain loops this processor runs, narrowest first.
+std::vector<TPixelLoops> RunnableLoops() {
+  std::vector<TPixelLoops> all;
+  for (TPixelLoops l : {TPixelLoops::Baseline, TPixelLoops::Sse41, TPixelLoops::Avx2}) {
+    if (l <= WidestPixelLoops()) all.push_back(l);
+  }
+  return all;
+}
+
+BitmapPtr CopyWithClip(BITMAP* target) {
+  BitmapPtr copy = Copy(target);
+  set_clip_rect(copy.get(), target->cl, target->ct, target->cr - 1, target->cb - 1);
+  set_clip_state(copy.get(), target->clip);
+  return copy;
+}
+
+// One drawing, made through Allegro and through every version of the plain loops on copies of
+// `target`; "" when all of them came out the same.
 template <typename Draw>
 std::string CompareBothPaths(BITMAP* target, Draw draw) {
-  BitmapPtr byAllegro = Copy(target), byLoops = Copy(target);
-  for (BitmapPtr* b : {&byAllegro, &byLoops}) {
-    set_clip_rect(b->get(), target->cl, target->ct, target->cr - 1, target->cb - 1);
-    set_clip_state(b->get(), target->clip);
-  }
+  BitmapPtr byAllegro = CopyWithClip(target);
   {
     TBlendingPath path(true);
     draw(byAllegro.get());
   }
-  {
+  for (TPixelLoops loops : RunnableLoops()) {
+    BitmapPtr byLoops = CopyWithClip(target);
     TBlendingPath path(false);
+    TPixelLoopsUsed used(loops);
     draw(byLoops.get());
+    const std::string difference = Difference(byAllegro.get(), byLoops.get());
+    if (!difference.empty()) return std::string(NameOf(loops)) + " loops, " + difference;
   }
-  return Difference(byAllegro.get(), byLoops.get());
+  return "";
 }
 
 class BlendTest : public ::testing::Test {
@@ -222,9 +259,12 @@ TEST_F(BlendTest, TransparentColourLeavesTheTargetAsItWas) {
   clear_to_color(picture.get(), static_cast<int>(MASK));
   RleSpritePtr sprite(get_rle_sprite(picture.get()));
   TBlendingPath path(false);
-  DrawAlphaSprite(target.get(), picture.get(), 0, 0);
-  DrawDarkenedSprite(target.get(), sprite.get(), 0, 0, 100);
-  EXPECT_EQ(Difference(target.get(), before.get()), "");
+  for (TPixelLoops loops : RunnableLoops()) {
+    TPixelLoopsUsed used(loops);
+    DrawAlphaSprite(target.get(), picture.get(), 0, 0);
+    DrawDarkenedSprite(target.get(), sprite.get(), 0, 0, 100);
+    EXPECT_EQ(Difference(target.get(), before.get()), "") << NameOf(loops);
+  }
 }
 
 // A back buffer of another depth is drawn by Allegro's calls, whatever the switch says.
@@ -240,7 +280,10 @@ TEST_F(BlendTest, OtherDepthsTakeAllegrosPath) {
             "");
 }
 
-TEST(BlendingSwitch, TheGameDrawsWithThePlainLoops) { EXPECT_FALSE(AllegroBlending); }
+TEST(BlendingSwitch, TheGameDrawsWithThePlainLoopsOfTheWidestInstructionSet) {
+  EXPECT_FALSE(AllegroBlending);
+  EXPECT_EQ(PixelLoops, WidestPixelLoops());
+}
 
 // The whole frame of a real level: map, light, figures and panels, from the generated files.
 class RealFrameTest : public ::testing::Test {
@@ -254,7 +297,6 @@ class RealFrameTest : public ::testing::Test {
     BitmapPtr byAllegro(create_bitmap_ex(32, 640, 480)), byLoops(create_bitmap_ex(32, 640, 480));
     for (int frame = 0; frame < 12; ++frame) {
       clear_to_color(byAllegro.get(), 0x11223344);
-      clear_to_color(byLoops.get(), 0x11223344);
       // The sprite order sorts itself a pass per frame: both frames start from the same order.
       int32_t order[MAX_SPRITES];
       std::memcpy(order, SpriteOrder, sizeof order);
@@ -262,12 +304,14 @@ class RealFrameTest : public ::testing::Test {
         TBlendingPath path(true);
         ComposeFrame(byAllegro.get());
       }
-      std::memcpy(SpriteOrder, order, sizeof order);
-      {
+      for (TPixelLoops loops : RunnableLoops()) {
+        clear_to_color(byLoops.get(), 0x11223344);
+        std::memcpy(SpriteOrder, order, sizeof order);
         TBlendingPath path(false);
+        TPixelLoopsUsed used(loops);
         ComposeFrame(byLoops.get());
+        ASSERT_EQ(Difference(byAllegro.get(), byLoops.get()), "") << "frame " << frame << ", " << NameOf(loops);
       }
-      ASSERT_EQ(Difference(byAllegro.get(), byLoops.get()), "") << "frame " << frame;
       TCrowdedLevel::Tick(7);
     }
   }
