@@ -2,9 +2,10 @@
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config liballegro4-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils imagemagick python3 cppcheck
+          xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 cppcheck
           clang libclang-rt-14-dev sox
-          dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff-base)
+          dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff-base
+          libpng-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,8 +15,25 @@ const TKeyDefaults Defaults[2] = {
     {KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_7_PAD},
 };
 
-// A configured code outside Allegro's key array names a key that is never held.
-bool Held(int32_t code) { return code >= 0 && code < KEY_MAX && key[code] != 0; }
+// What a configured value that names no key leaves: a key that is never held.
+constexpr int32_t NO_KEY = 0;
+
+bool Held(int32_t code) { return code > NO_KEY && code < KEY_MAX && key[code] != 0; }
+
+// A key code is written in plain decimal digits and lies within Allegro's key array. Allegro's
+// own number reading would take "027" as octal and "0x17" as hexadecimal, cut "12abc" to 12 and
+// wrap 4294967319 round to 23: each of those would quietly bind some other key.
+int32_t ConfiguredKey(const std::string& section, const char* name, int32_t fallback) {
+  const char* text = get_config_string(section.c_str(), name, nullptr);
+  if (!text || !*text) return fallback;
+  int32_t code = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return NO_KEY;
+    code = code * 10 + (*c - '0');
+    if (code >= KEY_MAX) return NO_KEY;  // also keeps the sum from overflowing
+  }
+  return code;
+}
 
 }  // namespace
 
@@ -29,11 +46,11 @@ TUserInput::TUserInput(int32_t player) {
 TKeyboardInput::TKeyboardInput(int32_t player) : TUserInput(player) {
   const std::string section = "player" + std::to_string(player);
   const TKeyDefaults& d = Defaults[player - 1];
-  KeyUp = get_config_int(section.c_str(), "up", d.Up);
-  KeyRight = get_config_int(section.c_str(), "right", d.Right);
-  KeyDown = get_config_int(section.c_str(), "down", d.Down);
-  KeyLeft = get_config_int(section.c_str(), "left", d.Left);
-  Buttons[0] = get_config_int(section.c_str(), "attack", d.Attack);
+  KeyUp = ConfiguredKey(section, "up", d.Up);
+  KeyRight = ConfiguredKey(section, "right", d.Right);
+  KeyDown = ConfiguredKey(section, "down", d.Down);
+  KeyLeft = ConfiguredKey(section, "left", d.Left);
+  Buttons[0] = ConfiguredKey(section, "attack", d.Attack);
 }
 
 Direction TKeyboardInput::GetDirection() {

@@ -18,7 +18,8 @@ class TUserInput {
 };
 
 // Four direction keys and an attack key, Allegro key codes from the configuration section
-// "player<N>". A code outside Allegro's key array is a key that is never held.
+// "player<N>". A value that is not a plain decimal number within Allegro's key array (1..126)
+// is a key that is never held; a missing or empty one means the default.
 class TKeyboardInput : public TUserInput {
  public:
   explicit TKeyboardInput(int32_t player);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "main/config.h"
+#include "main/signals.h"
 
 BitmapPtr BackBuffer;
 
@@ -11,15 +12,17 @@ namespace {
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
+constexpr int COMPOSE_DEPTH = 32;
 
 void ShowBackBuffer() {
   vsync();
   blit(BackBuffer.get(), screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
 
-// The fades and the light blend in truecolour; a palette desktop (or one Allegro cannot read)
-// gets a 32-bit mode instead, which Allegro converts for the window.
-int ChooseColourDepth() {
+// The screen takes the desktop's depth, so that Allegro has nothing to convert on the way to
+// the window; a palette desktop (or one Allegro cannot read) gets a 32-bit mode instead, which
+// Allegro converts for the window.
+int ChooseScreenDepth() {
   const int depth = desktop_color_depth();
   return depth > 8 ? depth : 32;
 }
@@ -29,11 +32,15 @@ int ChooseColourDepth() {
 void (*PresentFrame)() = ShowBackBuffer;
 
 void InitGraphics() {
-  set_color_depth(ChooseColourDepth());
+  set_color_depth(ChooseScreenDepth());
   const int card = Fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
   if (set_gfx_mode(card, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
     throw std::runtime_error("Can't set graphic mode!");
   }
+  // Whatever the screen's depth, every bitmap made or loaded from here on, the back buffer
+  // first, is 32-bit: the darkness lives in each pixel's alpha byte. Blitting the back buffer
+  // to the screen converts it.
+  set_color_depth(COMPOSE_DEPTH);
   BackBuffer.reset();
   BackBuffer.reset(create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT));
   if (!BackBuffer) throw std::runtime_error("Can't create back buffer");
@@ -56,6 +63,7 @@ void FadeIn(BITMAP* bitmap, int step) {
 
   // Each frame blends over the background saved at the start, never over the last blend.
   for (int alpha = 0; alpha < 255; alpha += step) {
+    if (QuitRequested()) return;  // the program is ending: no point in finishing the fade
     set_trans_blender(0, 0, 0, 0);
     blit(saved.get(), BackBuffer.get(), 0, 0, x, y, w, h);
     set_trans_blender(0, 0, 0, alpha);

@@ -3,10 +3,11 @@
 
 #include "graphics/allegro_ptr.h"
 
-// The off-screen picture of the next frame, in the screen's colour depth.
+// The off-screen picture of the next frame; always 32-bit, whatever the screen's depth.
 extern BitmapPtr BackBuffer;
 
-// Called once by start-up: sets the mode (Fullscreen chooses) and creates BackBuffer.
+// Called once by start-up: sets the mode (Fullscreen chooses) in the desktop's depth, then
+// makes 32 bits the depth of every bitmap created or loaded afterwards, and creates BackBuffer.
 // Throws "Can't set graphic mode!" or "Can't create back buffer".
 void InitGraphics();
 // Called once per frame by the game loop: waits for the retrace and shows BackBuffer.
@@ -15,6 +16,7 @@ void Flip();
 // screen). Tests point it elsewhere to watch the frames without a display.
 extern void (*PresentFrame)();
 // Blends `bitmap` in over the centre of BackBuffer, showing every step; `step` is opacity per frame.
+// Stops where it is when a signal asks the program to end.
 void FadeIn(BITMAP* bitmap, int step);
 // Darkens BackBuffer, and with it the screen, to black.
 void FadeOut(int step);

@@ -21,6 +21,7 @@
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
 #include "world/sprites.h"
@@ -28,6 +29,7 @@
 
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
+TKeyPress ScreenshotKey(KEY_F12);
 
 namespace {
 
@@ -136,9 +138,15 @@ void TakeScreenshot(int32_t& counter) {
   }
   if (screen) WritePicture(name, screen);
   if (counter < LAST) ++counter;
-  // One press, one file; and the time spent writing does not hurry the game afterwards.
-  key[KEY_F12] = 0;
+  // The time spent writing does not hurry the game afterwards.
   TickCount = 1;
+}
+
+bool TKeyPress::Pressed() {
+  const bool held = key[Code] != 0;
+  const bool pressed = held && !WasHeld;
+  WasHeld = held;
+  return pressed;
 }
 
 void UpdatePass(TActorList& list) {
@@ -156,7 +164,7 @@ void UpdatePass(TActorList& list) {
 
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
-  if (key[KEY_F12]) TakeScreenshot(screenshotCounter);
+  if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -193,7 +201,7 @@ void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFr
     drawFrame();
     stats.Frame();
     while (TickCount.load() < 1) rest(1);
-  } while (!gameOver);
+  } while (!gameOver && !QuitRequested());
 }
 
 void NewGameLists() {
@@ -211,6 +219,7 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
+  ScreenshotKey.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

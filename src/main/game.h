@@ -12,7 +12,8 @@ struct BITMAP;
 extern std::unique_ptr<TActorList> PlayerList;
 extern std::unique_ptr<TActorList> EnemyList;
 
-// Called by the main sequence when the title screen asks for a game; returns after Esc.
+// Called by the main sequence when the title screen asks for a game; returns after Esc, or
+// after a signal that ends the program.
 void PlayGame();
 // A new game's lists: a knight (0) and a torch-bearer (1) following him, and no monsters yet.
 // Called by PlayGame before the level is built, and by whatever builds a level without a game.
@@ -22,10 +23,30 @@ void StartLevel();
 // The F12 action: writes the screen to the first free "shoot<N>.pcx" from `counter` on.
 void TakeScreenshot(int32_t& counter);
 
+// A key that acts once per press. While a key is held the X server repeats it as a release and
+// a press at the same moment; Allegro drops the release and sets the key's entry in key[] again
+// for the press. Clearing the entry cannot tell a repeat from a new press, so only the change
+// from released to held counts. Asked once per logic step.
+class TKeyPress {
+ public:
+  explicit TKeyPress(int code) : Code(code) {}
+  // True on the first step the key is found held, then false until it has been seen released.
+  bool Pressed();
+  // Forgets what was seen: the next step that finds the key held counts as a press.
+  void Reset() { WasHeld = false; }
+
+ private:
+  int Code;
+  bool WasHeld = false;
+};
+// F12; LogicStep asks it, PlayGame resets it at the start of every game.
+extern TKeyPress ScreenshotKey;
+
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
 // One update pass over `list`: each present entry in order, then the empty ones packed away.
 void UpdatePass(TActorList& list);
-// One logic step: Esc sets `gameOver`, F12 takes a screenshot, then heroes, then monsters.
+// One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, then heroes, then
+// monsters.
 void LogicStep(bool& gameOver, int32_t& screenshotCounter);
 // Draws one frame from the torch-bearer's camera into `target`: map, light, sprites, then each
 // hero's panel. Called by DrawFrame, and by the tests and benchmarks on memory bitmaps.
@@ -33,5 +54,6 @@ void ComposeFrame(BITMAP* target);
 // Composes one frame into BackBuffer and shows it.
 void DrawFrame();
 // Runs logic steps while ticks are pending, `drawFrame` once caught up, then rests 1 ms at a
-// time until the next tick; returns after the frame and wait that follow Esc.
+// time until the next tick; returns after the frame and wait that follow Esc, or those that
+// follow a signal asking the program to end.
 void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFrame);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "graphics/display.h"
+#include "main/signals.h"
 
 namespace {
 
@@ -14,6 +15,17 @@ void Centred(BITMAP* target, const char* text, int x, int y, int colour) {
 }
 
 bool IsEsc(int k) { return (k >> 8) == KEY_ESC; }
+
+// Waits for the next key, as readkey does, but gives up (false) once a signal asks the
+// program to end.
+bool NextKey(int& k) {
+  while (!keypressed()) {
+    if (QuitRequested()) return false;
+    rest(1);
+  }
+  k = readkey();
+  return !QuitRequested();
+}
 
 }  // namespace
 
@@ -36,23 +48,27 @@ bool TitleScreen() {
   FadeIn(p, 10);
   // Keys pressed before or during the fade do not decide.
   clear_keybuf();
-  return !IsEsc(readkey());
+  int k = 0;
+  return NextKey(k) && !IsEsc(k);
 }
 
 void ShowError(const std::string& message) {
   const int w = SCREEN_W;
   const int h = SCREEN_H;
-  const int white = makecol(255, 255, 255);
-  rectfill(screen, 0, (h * 2) / 5, w, (h * 3) / 5, makecol(128, 0, 0));
+  // Drawn on the screen itself, which may have fewer bits than the pictures the game makes.
+  const int depth = bitmap_color_depth(screen);
+  const int white = makecol_depth(depth, 255, 255, 255);
+  rectfill(screen, 0, (h * 2) / 5, w, (h * 3) / 5, makecol_depth(depth, 128, 0, 0));
   // The right edge lies at x = w, just off the screen, so only three sides show.
   rect(screen, 0, (h * 2) / 5, w, (h * 3) / 5, white);
   Centred(screen, message.c_str(), w / 2, h / 2 - 12, white);
   Centred(screen, "Press <Esc> key to continue", w / 2, h / 2 + 4, white);
 
   // Keys left in the buffer from before the failure are read first.
-  int k = readkey();
+  int k = 0;
+  if (!NextKey(k)) return;
   while (!IsEsc(k)) {
     rest(100);
-    k = readkey();
+    if (!NextKey(k)) return;
   }
 }

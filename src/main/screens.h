@@ -4,8 +4,10 @@
 #include <string>
 
 // Called by the main sequence before every game. Fades the title in and waits for a key:
-// true for any key but Esc (play), false for Esc (leave). Throws "Can't create title!".
+// true for any key but Esc (play), false for Esc (leave) or a signal that ends the program.
+// Throws "Can't create title!".
 bool TitleScreen();
 
-// Called for every failure once the display is up: the message on a dark red band, until Esc.
+// Called for every failure once the display is up: the message on a dark red band, until Esc
+// or a signal that ends the program.
 void ShowError(const std::string& message);

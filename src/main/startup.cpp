@@ -17,6 +17,7 @@
 #include "main/game.h"
 #include "main/random.h"
 #include "main/screens.h"
+#include "main/signals.h"
 #include "world/tilemap.h"
 
 std::atomic<int32_t> TickCount{0};
@@ -69,10 +70,14 @@ void InstallTimer() {
 bool Initialize(int argc, char** argv) {
   try {
     set_uformat(U_UTF8);
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) {
-      throw std::runtime_error("Can't initialize Allegro!");
+    InstallQuitHandlers();
+    {
+      // Held back until Allegro's handlers are replaced again; Allegro's threads never see them.
+      TQuitSignalsHeld held;
+      AllegroInstalled = install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) == 0;
+      InstallQuitHandlers();
     }
-    AllegroInstalled = true;
+    if (!AllegroInstalled) throw std::runtime_error("Can't initialize Allegro!");
     LoadConfig(argc, argv);
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
       install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);  // no music is fine; silence too
@@ -109,14 +114,18 @@ void Finalize() {
 
 int RunProgram(int argc, char** argv) {
   TAllegroShutdown shutdown;
-  if (!Initialize(argc, argv)) return 1;
-  int status = 0;
-  try {
-    while (TitleScreen()) PlayGame();
-  } catch (const std::exception& failure) {
-    status = 1;
-    ShowError(failure.what());
+  int status = 1;
+  if (Initialize(argc, argv)) {
+    status = 0;
+    try {
+      while (!QuitRequested() && TitleScreen()) PlayGame();
+    } catch (const std::exception& failure) {
+      status = 1;
+      ShowError(failure.what());
+    }
+    Finalize();
   }
-  Finalize();
+  // Ended by Ctrl+C or a logout: said the way a shell says it of a program the signal ended.
+  if (const int signo = QuitSignal()) return 128 + signo;
   return status;
 }

@@ -23,5 +23,6 @@ bool Initialize(int argc, char** argv);
 void Finalize();
 
 // The whole program: Initialize, title screens and games, Finalize, allegro_exit.
-// Returns the process exit status: 0 after a normal quit, 1 after any failure.
+// Returns the process exit status: 0 after a normal quit, 1 after any failure, 128 + the
+// signal's number after SIGINT or SIGTERM.
 int RunProgram(int argc, char** argv);

@@ -11,6 +11,7 @@ TSpriteSlot SpriteSlots[MAX_SPRITES];
 int32_t SpriteOrder[MAX_SPRITES];
 int32_t NextSprite = 0;
 int32_t ListenerX = 0;
+TSampleStart StartSample = play_sample;
 
 namespace {
 // Once the cursor has run out, every call scans. A slot is live only once its owner writes a
@@ -80,5 +81,5 @@ int SamplePan(int32_t slot) {
 
 void PlaySampleAt(int32_t slot, SAMPLE* sample) {
   if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return;
-  play_sample(sample, 127, SamplePan(slot), 1000, 0);
+  StartSample(sample, 127, SamplePan(slot), 1000, 0);
 }

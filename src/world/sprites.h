@@ -35,3 +35,6 @@ void DrawSprites(BITMAP* target, int camX, int camY);
 int SamplePan(int32_t slot);
 // Called by the characters when they swing, parry, are hurt or spot a hero.
 void PlaySampleAt(int32_t slot, SAMPLE* sample);
+// Where PlaySampleAt starts its samples: Allegro's play_sample, unless a test listens instead.
+using TSampleStart = int (*)(const SAMPLE* sample, int volume, int pan, int pitch, int loop);
+extern TSampleStart StartSample;

@@ -15,7 +15,13 @@ CTest runs it as `python3 script --game <exe> --data <build dir>`. Typical test:
             game.leave(0)
 
 Everything started here is stopped again when the `with` blocks end, also on failure, and every
-wait is bounded. Needs Python 3 (standard library only), Xvfb, xdotool and ImageMagick's import.
+wait is bounded.
+
+A test that needs a library call to fail or wait preloads the test library of
+tests/support/preload into the game, for example
+
+    with ctx.start(display, env=ctx.preloaded(ZARVEDEL_REFUSE_GFX_MODE=1)) as game:
+ Needs Python 3 (standard library only), Xvfb, xdotool and ImageMagick's import.
 """
 
 import argparse
@@ -257,9 +263,10 @@ class Game:
     data: True to link the four data files from ctx.data into the working directory, False for
           none, or a dict {file name: source path or bytes} for chosen files.
     config: text of the configuration file, written where the game looks for it.
+    env: extra environment variables for the game, for example ctx.preloaded(...).
     """
 
-    def __init__(self, ctx, display, *args, data=True, config=None, keep=False):
+    def __init__(self, ctx, display, *args, data=True, config=None, keep=False, env=None):
         if data is True:
             missing = [f for f in DATA_FILES if not os.path.isfile(os.path.join(ctx.data, f))]
             if missing:
@@ -275,6 +282,7 @@ class Game:
         os.makedirs(self.cwd)
         os.makedirs(self.home)
         self.keep = keep
+        self.extra_env = dict(env or {})
         self.process = None
         self.window_id = None
         self.stdout_path = os.path.join(self.scratch, "stdout.txt")
@@ -307,6 +315,7 @@ class Game:
         # stdbuf works by preloading a library; a sanitizer build must be told that is fine.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""),
                                                      "verify_asan_link_order=0"]))
+        env.update(self.extra_env)
         return env
 
     def __enter__(self):
@@ -483,10 +492,23 @@ class Game:
 
 
 class Context:
-    def __init__(self, game, data, artifacts):
+    def __init__(self, game, data, artifacts, preload=None):
         self.game = game
         self.data = data
         self.artifacts = artifacts
+        self.preload = preload
+
+    def preloaded(self, **variables):
+        """Environment for a game with the test library preloaded (tests/support/preload), which
+        makes chosen calls fail or wait as the variables ask (see its source for their names).
+        CTest hands the library over in ZARVEDEL_TEST_PRELOAD; by hand, pass --preload."""
+        if not self.preload:
+            raise Skip("no preload library given (--preload or ZARVEDEL_TEST_PRELOAD)")
+        if not os.path.isfile(self.preload):
+            raise Failure("the preload library %s does not exist" % self.preload)
+        env = {"LD_PRELOAD": os.path.abspath(self.preload)}
+        env.update({name: str(value) for name, value in variables.items()})
+        return env
 
     def display(self, **kwargs):
         return Display(**kwargs)
@@ -501,9 +523,11 @@ def main(tests):
     parser.add_argument("--game", required=True, help="the zarvedel executable")
     parser.add_argument("--data", required=True, help="folder holding the generated data files")
     parser.add_argument("-k", default="", help="run only tests whose name contains this")
+    parser.add_argument("--preload", default=os.environ.get("ZARVEDEL_TEST_PRELOAD"),
+                        help="the test library to preload (build/tests/support/preload/...)")
     options = parser.parse_args()
     artifacts = tempfile.mkdtemp(prefix="zarvedel_e2e_artifacts_")
-    ctx = Context(options.game, options.data, artifacts)
+    ctx = Context(options.game, options.data, artifacts, options.preload)
     failed = []
     for test in tests:
         if options.k not in test.__name__:

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "actors/actor.h"
 #include "data/data.h"
@@ -31,11 +32,23 @@ void TScriptedRandom::Push(std::initializer_list<int32_t> draws) {
   Draws.insert(Draws.end(), draws.begin(), draws.end());
 }
 
+std::string TScriptedRandom::RunOutMessage() const {
+  std::string message = "the scripted random source ran out at draw " +
+                        std::to_string(Asked.size()) + ", Random(" +
+                        std::to_string(Asked.back()) + "); the draws asked for so far:";
+  // The last few are enough to tell which decision it was.
+  const size_t shown = 12;
+  const size_t first = Asked.size() > shown ? Asked.size() - shown : 0;
+  if (first > 0) message += " ...";
+  for (size_t i = first; i < Asked.size(); ++i) message += " " + std::to_string(Asked[i]);
+  return message;
+}
+
 int32_t TScriptedRandom::Next(int32_t n) {
   Asked.push_back(n);
   if (Draws.empty()) {
     Exhausted = true;
-    return 0;
+    throw TScriptRunOut(RunOutMessage());
   }
   const int32_t draw = Draws.front();
   Draws.pop_front();

@@ -8,6 +8,8 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "graphics/allegro_ptr.h"
@@ -17,7 +19,13 @@
 void EnsureHeadlessAllegro();
 
 // Hands out scripted draws in order; installed as the game's random source while it lives.
-// Running out of script is a test fault: Exhausted() turns true and 0 is returned.
+// Running out of script is a test fault: the draw asked for throws TScriptRunOut, naming its
+// number and range, so a mis-scripted test fails there instead of looping on zeros.
+class TScriptRunOut : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 class TScriptedRandom : public TRandomSource {
  public:
   TScriptedRandom();
@@ -30,11 +38,13 @@ class TScriptedRandom : public TRandomSource {
   std::deque<int32_t> Draws;
   // Every n asked for, in order.
   std::vector<int32_t> Asked;
+  // Set just before TScriptRunOut is thrown, for code that swallows the exception.
   bool Exhausted = false;
   // A scripted draw outside 0..n-1 is a test fault too.
   bool OutOfRange = false;
 
  private:
+  std::string RunOutMessage() const;
   TRandomSource* Previous;
 };
 

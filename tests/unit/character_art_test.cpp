@@ -9,6 +9,13 @@
 #include "art/characters.h"
 #include "testkit.h"
 
+// A failing case names its figure rather than dumping its bytes; found by argument lookup, so
+// it stands beside TFigure in the global namespace.
+static void PrintTo(TFigure figure, std::ostream* os) {
+  static const char* const NAMES[4] = {"Knight", "TorchBearer", "Skeleton", "Zombie"};
+  *os << NAMES[static_cast<int>(figure)];
+}
+
 namespace {
 
 constexpr int STANDING = 0, HURT = 6, DEAD = 7;
@@ -163,8 +170,7 @@ TEST_P(CharacterArt, TheSameFigureDrawsTheSamePixels) {
 }
 
 std::string FigureName(const ::testing::TestParamInfo<TFigure>& info) {
-  static const char* const NAMES[4] = {"Knight", "TorchBearer", "Skeleton", "Zombie"};
-  return NAMES[static_cast<int>(info.param)];
+  return ::testing::PrintToString(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, CharacterArt,

@@ -81,6 +81,9 @@ struct NearestCase {
   size_t drawsUsed;
 };
 
+// Failing cases print their names, not their bytes.
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
+
 class NearestHeroTest : public EnemyTest, public ::testing::WithParamInterface<NearestCase> {};
 
 TEST_P(NearestHeroTest, Picks) {
@@ -136,6 +139,8 @@ struct BlowCase {
   int32_t heroState;
   bool struck;
 };
+
+void PrintTo(const BlowCase& c, std::ostream* os) { *os << c.name; }
 
 class IncomingBlowTest : public EnemyTest, public ::testing::WithParamInterface<BlowCase> {};
 

@@ -76,12 +76,16 @@ class GameLoop : public ::testing::Test {
 // Counts the logic steps between frames; after frame n the script sets TickCount to
 // ticksAfterFrame[n] (as if that many ticks passed while drawing) and presses Esc at escAtFrame.
 struct TLoopCase {
+  const char* name;
   int startTicks;
   bool escBeforeStart;
   std::vector<int> ticksAfterFrame;
   int escAtFrame;
   std::vector<int> stepsPerFrame;
 };
+
+// Failing cases print their names, not their bytes.
+void PrintTo(const TLoopCase& c, std::ostream* os) { *os << c.name; }
 
 class GameLoopPacing : public GameLoop, public ::testing::WithParamInterface<TLoopCase> {};
 
@@ -114,15 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GameLoopPacing,
     ::testing::Values(
         // Esc in the very first step: that step, one frame, done.
-        TLoopCase{1, true, {1}, -1, {1}},
+        TLoopCase{"EscInTheFirstStep", 1, true, {1}, -1, {1}},
         // Ticks pending when Esc is seen still run as steps before the last frame.
-        TLoopCase{3, true, {1}, -1, {3}},
+        TLoopCase{"PendingTicksRunAfterEsc", 3, true, {1}, -1, {3}},
         // A slow frame (five ticks) is followed by five steps before the next frame.
-        TLoopCase{1, false, {5, 1, 1}, 1, {1, 5, 1}},
+        TLoopCase{"SlowFrameCatchesUp", 1, false, {5, 1, 1}, 1, {1, 5, 1}},
         // Esc pressed while a frame is drawn: the next step sees it, then one last frame.
-        TLoopCase{1, false, {1, 4}, 0, {1, 1}},
+        TLoopCase{"EscDuringAFrame", 1, false, {1, 4}, 0, {1, 1}},
         // Esc seen in the first step of a catch-up: the remaining six steps still run.
-        TLoopCase{1, false, {2, 1, 7, 1}, 2, {1, 2, 1, 7}}));
+        TLoopCase{"EscInACatchUp", 1, false, {2, 1, 7, 1}, 2, {1, 2, 1, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoop, WaitsForTheNextTickBeforeTheNextStep) {
   std::thread timer;
@@ -211,6 +216,7 @@ class Screenshots : public GameLoop {
     Screen.reset(create_bitmap(640, 480));
     clear_to_color(Screen.get(), makecol(10, 200, 30));
     screen = Screen.get();
+    ScreenshotKey.Reset();
   }
   void TearDown() override {
     screen = nullptr;
@@ -243,10 +249,14 @@ TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
   // The ticks spent writing the file are dropped.
   EXPECT_EQ(1, TickCount.load());
 
+  // Let go for a step, then pressed again: the next picture.
+  SetKey(KEY_F12, false);
+  LogicStep(gameOver, counter);
+  EXPECT_FALSE(Exists("shoot1.pcx"));
   SetKey(KEY_F12, true);
   LogicStep(gameOver, counter);
   EXPECT_TRUE(Exists("shoot1.pcx"));
-  EXPECT_EQ(6u, Log.size());  // every step still updated the heroes
+  EXPECT_EQ(7u, Log.size());  // every step still updated the heroes
 
   // What was written is the screen: read it back.
   BitmapPtr shot(load_bitmap("shoot1.pcx", nullptr));
@@ -255,6 +265,50 @@ TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
   EXPECT_EQ(480, shot->h);
   EXPECT_EQ(makecol(10, 200, 30), getpixel(shot.get(), 320, 240));
 }
+
+// What Allegro does to key[KEY_F12], one character per logic step: 'v' the key goes down or
+// the X server repeats it (Allegro drops the release half of a repeat and sets the entry again,
+// so the two look alike), '^' it is let go, '-' nothing happens.
+struct TF12Case {
+  const char* Name;
+  std::string Steps;
+  int Pictures;
+};
+void PrintTo(const TF12Case& c, std::ostream* out) { *out << c.Name << " \"" << c.Steps << "\""; }
+
+class ScreenshotPresses : public Screenshots, public ::testing::WithParamInterface<TF12Case> {};
+
+TEST_P(ScreenshotPresses, OnePicturePerPress) {
+  const TF12Case& c = GetParam();
+  bool gameOver = false;
+  int32_t counter = 0;
+  for (const char step : c.Steps) {
+    if (step != '-') SetKey(KEY_F12, step == 'v');
+    LogicStep(gameOver, counter);
+  }
+  EXPECT_EQ(c.Pictures, counter) << c.Steps;
+  for (int n = 0; n < c.Pictures + 2; ++n) {
+    EXPECT_EQ(n < c.Pictures, Exists("shoot" + std::to_string(n) + ".pcx")) << n;
+  }
+}
+
+std::string Repeat(const std::string& part, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += part;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenshotPresses,
+    ::testing::Values(
+        TF12Case{"NeverPressed", "--^--^", 0},
+        TF12Case{"OneStep", "v^", 1},
+        TF12Case{"HeldWithoutRepeat", "v" + std::string(200, '-'), 1},
+        // Two seconds held, the server repeating every 4 steps after a first pause.
+        TF12Case{"HeldUnderKeyRepeat", "v" + std::string(50, '-') + Repeat("v---", 40) + "^", 1},
+        TF12Case{"TwoPressesEachRepeated", "v--v--v--^--v--v--^", 2},
+        TF12Case{"TapsOneStepApart", "v^v^v^", 3}),
+    [](const ::testing::TestParamInfo<TF12Case>& info) { return std::string(info.param.Name); });
 
 TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
   std::ofstream("shoot0.pcx") << "first game";
@@ -282,7 +336,6 @@ TEST_F(Screenshots, AFailedWriteIsSilentAndTheGameGoesOn) {
   SetKey(KEY_F12, true);
   EXPECT_NO_THROW(TakeScreenshot(counter));
   EXPECT_EQ(1, counter);
-  EXPECT_EQ(0, key[KEY_F12]);
   EXPECT_EQ(0, mkdir(Folder.c_str(), 0700));
 }
 

@@ -22,6 +22,8 @@ const KindCase Zombie{"Zombie", false, 62500, 40, 30, 100, 30, 11, 10, 20};
 const KindCase Skeleton{"Skeleton", true, 90000, 25, 15, 40, 25, 6, 1, 40};
 
 std::string KindName(const KindCase& k) { return k.name; }
+// Failing cases print their names, not their bytes.
+void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
 
 class MachineTest : public MonsterTest {
  protected:
@@ -313,6 +315,8 @@ struct DecisionCase {
   Direction facing;
 };
 
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
+
 class DecisionTest : public MachineTest,
                      public ::testing::WithParamInterface<std::tuple<KindCase, DecisionCase>> {};
 
@@ -354,6 +358,8 @@ struct ReachCase {
   Direction facing;
   bool hit;
 };
+
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 
 class ReachTest : public MachineTest,
                   public ::testing::WithParamInterface<std::tuple<KindCase, ReachCase>> {};

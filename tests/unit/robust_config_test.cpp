@@ -150,10 +150,22 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
   };
   const std::vector<TCase> cases = {
       {"24", 24},
-      {"0x17", 23},                  // Allegro reads numbers as C does: hexadecimal...
-      {"027", 23},                   // ...and octal too
-      {"12abc", 12},                 // digits first: the number they make
+      {"2", 2},
+      {std::to_string(KEY_MAX - 1), KEY_MAX - 1},
+      {"027", 27},                   // plain decimal, leading zeros or not: not octal
+      {"0000000000000000000024", 24},
+      {"  24\t", 24},                // Allegro trims the value itself
+      {"0x17", std::nullopt},        // not hexadecimal either
+      {"12abc", std::nullopt},       // digits first do not make a number of the rest
+      {"2 3", std::nullopt},
+      {"23.0", std::nullopt},
+      {"2e1", std::nullopt},
+      {"+23", std::nullopt},
+      {"\"23\"", std::nullopt},
+      {"\xEF\xBC\x92\xEF\xBC\x93", std::nullopt},  // full-width digits
       {"abc", std::nullopt},         // no digits: no key at all
+      {"0", std::nullopt},
+      {"00", std::nullopt},
       {"W", std::nullopt},           // key names are not understood
       {"-5", std::nullopt},
       {"-0", std::nullopt},
@@ -161,6 +173,10 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       {"2147483647", std::nullopt},
       {"-2147483648", std::nullopt},
       {"99999999999999999999", std::nullopt},
+      {"4294967319", std::nullopt},  // 2^32 + 23: must not wrap round to W
+      {"4294967296", std::nullopt},
+      {"18446744073709551639", std::nullopt},  // 2^64 + 23
+      {"-4294967273", std::nullopt},  // 23 - 2^32
       {"-99999999999999999999", std::nullopt},
   };
   std::vector<int> everyKey;

@@ -10,6 +10,13 @@ namespace {
 // How far hurt frames flush the figure red.
 constexpr float HURT_REDNESS = 0.3f;
 
+// Map pixels a character walks while one walk frame shows: a frame shows for 10 ticks, heroes
+// and skeletons step every tick, zombies every other tick.
+constexpr float WALK_FRAME_TICKS = 10;
+float WalkPace(TFigure figure) {
+  return figure == TFigure::Zombie ? WALK_FRAME_TICKS / 2 : WALK_FRAME_TICKS;
+}
+
 void PaintFigure(TFigure figure, TPainter& painter, TPose pose) {
   switch (figure) {
     case TFigure::Knight: PaintKnight(painter, pose); return;
@@ -30,7 +37,7 @@ BitmapPtr DrawCharacterSheet(TFigure figure) {
     for (int column = 0; column < 8; ++column) {
       const TPose pose = static_cast<TPose>(column);
       canvas.Clear();
-      const TView view(row, pose == TPose::Dead);
+      const TView view(row, pose == TPose::Dead, WalkPace(figure));
       TPainter painter(canvas, view);
       PaintFigure(figure, painter, pose);
       canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0);

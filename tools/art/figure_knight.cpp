@@ -1,6 +1,8 @@
 // The knight: plate armour over a blue tabard, a plumed helmet, sword and shield.
 #include "art/figure_rig.h"
 
+#include <algorithm>
+
 namespace {
 
 const TMaterial STEEL = Material({172, 178, 192}, 0.9f);
@@ -75,10 +77,14 @@ struct TArms {
 
 TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float dip = towardViewer > 0 ? towardViewer : 0;
+  const float front = std::min(1.0f, std::max(0.0f, (dip - 0.9f) * 10));  // straight on only
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      return {{10, 31, 90 - 6 * dip}, {1, 0, -0.6f}, {0.45f, 0.85f, 0.25f - 0.5f * dip},
+      // Facing the viewer the cut comes down, and straight on also out to his right, clear of
+      // his own body.
+      return {{10 + 10 * front, 31 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
+              {0.45f + 0.45f * front, 0.85f - 0.35f * dip, 0.25f - 0.3f * dip - 0.45f * front},
               {-17, 0, 66}, {-1, -0.5f, 0}, {-0.9f, 0.3f, 0}, {0, 0, 1}, {-3, 0, 0}};
     case TPose::Block:
       return {{15, -3, 62}, {0.5f, -1, 0}, {0.25f, -0.45f, 0.85f},
@@ -111,7 +117,7 @@ void PaintKnight(TPainter& p, TPose pose) {
   shape.Forearm = 17;
   const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0.03f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.3f : 0;
-  TRig rig = BuildRig(shape, pose, lean, twist);
+  TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.SwordHand, arms.SwordPole, shape);
   rig.SetArm(LEFT, arms.ShieldHand, arms.ShieldPole, shape);

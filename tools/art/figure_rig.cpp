@@ -9,14 +9,24 @@ constexpr float PI = 3.14159265f;
 // The camera looks down at 35 degrees: heights shrink a little, depth north-south a lot.
 const float ELEVATION_COS = std::cos(35 * PI / 180), ELEVATION_SIN = std::sin(35 * PI / 180);
 // Where the ground point between the feet lands in the frame.
-constexpr float FRAME_MIDDLE_X = 127.0f, GROUND_Y = 182.0f;
+constexpr float FRAME_MIDDLE_X = 127.0f, GROUND_Y = 184.0f;
 // A fallen body lies on its back, its middle (this high when standing) over the origin...
 constexpr float BODY_MIDDLE = 58.0f, BACK_THICKNESS = 8.0f;
 // ...and a little north, so it covers the footprint rather than the tile below.
 constexpr float FALLEN_SHIFT_NORTH = 20.0f;
 
-// Facing of each sheet row, in degrees clockwise from south as seen on the map.
-constexpr float ROW_ANGLE[8] = {270, 225, 180, 135, 90, 45, 0, 315};
+// Facing of each sheet row, in degrees clockwise from south as seen on the map. A diagonal
+// walker moves one pixel on each axis of the map, which the camera shows as a screen diagonal:
+// its figure turns from the north-south axis only as far as makes its forward axis point
+// along that diagonal.
+const float DIAGONAL = std::atan(ELEVATION_SIN) * 180 / PI;
+const float ROW_ANGLE[8] = {270, 180 + DIAGONAL, 180, 180 - DIAGONAL,
+                            90,  DIAGONAL,       0,   360 - DIAGONAL};
+// Where the foot nearest the viewer stands, from its ankle along the forward axis: facing
+// south the leading foot's toe, facing north the trailing foot's heel comes nearest.
+// Seen side on, the feet (which reach further forward than back from the ankle) centre on
+// the footprint.
+constexpr float LEADING_FOOT_SHIFT = 6.5f, TRAILING_FOOT_SHIFT = 0.5f, SIDE_ON_SHIFT = 3.0f;
 
 // Two-bone reach: returns the middle joint and moves target within reach.
 TVec BendJoint(TVec root, TVec& target, float first, float second, TVec pole) {
@@ -39,25 +49,64 @@ struct TStep {
   float Forward[2], Lift[2], Drop, Spread;
 };
 
-TStep StepFor(TPose pose, float s) {
+// Fighting stances; the walk is worked out from the pace (WalkStep below).
+TStep StanceFor(TPose pose, float s) {
   switch (pose) {
-    case TPose::Walk2: return {{s, -s}, {0, 3}, 1, 0};
-    case TPose::Walk3: return {{-2, 3}, {0, 11}, 0.5f, 0};
-    case TPose::Walk4: return {{-s, s}, {3, 0}, 1, 0};
     case TPose::Strike: return {{s * 1.1f, -s * 0.8f}, {0, 0}, 5, 1};
     case TPose::Block: return {{-s * 0.6f, s * 0.6f}, {0, 0}, 3.5f, 1};
     case TPose::Hurt: return {{-s * 0.9f, s * 0.3f}, {0, 5}, 2, 0};
     case TPose::Dead: return {{0, 0}, {0, 0}, 0, 5};
-    case TPose::Stand: break;
+    default: break;
   }
   return {{0, 0}, {0, 0}, 0, 0};
 }
 
+// A foot's place in the walk cycle, by phase: 0 just set down ahead, 1 under the body, 2 about
+// to leave behind (these three planted, each one half step further back, so the foot keeps
+// its place on the floor), 3 swinging through. The feet are two phases apart, so the standing
+// frame (phase 0 of the right foot) has both feet down.
+TStep WalkStep(const TBodyShape& shape, int column, float half, float towardViewer) {
+  TStep step{{0, 0}, {0, 0}, 0, 0};
+  // The swinging foot passes as low on the screen as the planted foot nearest the viewer:
+  // ahead of the body facing south, behind it facing north, so the figure does not bob.
+  const float reachAhead = towardViewer > 0.1f ? 1.0f : towardViewer < -0.1f ? -1.0f : 0.0f;
+  for (int side = 0; side < 2; ++side) {
+    const int phase = (column + (side == RIGHT ? 0 : 2)) % 4;
+    if (phase == 3) {
+      step.Lift[side] = shape.StepLift[side];
+      step.Forward[side] = reachAhead * (half + 1.5f * shape.StepLift[side]);
+    } else {
+      step.Forward[side] = half * static_cast<float>(1 - phase);
+    }
+  }
+  step.Spread = 1 - (1 - shape.WalkSpread) * shape.HipHalfWidth;
+  // The hips sink as far as the longest reach needs, and a little with both feet down.
+  const float leg = shape.Thigh + shape.Shin;
+  float drop = column % 2 == 0 ? 1.0f : 0.0f;
+  for (int side = 0; side < 2; ++side) {
+    const float along = step.Forward[side], reach = 0.96f * leg;
+    if (std::fabs(along) >= reach) continue;
+    const float upright = std::sqrt(reach * reach - along * along) + step.Lift[side];
+    drop = std::max(drop, leg - 4 - upright);
+  }
+  step.Drop = drop;
+  return step;
+}
+
 }  // namespace
 
-TView::TView(int row, bool fallen)
+TView::TView(int row, bool fallen, float walkPace)
     : Sin(std::sin(ROW_ANGLE[row & 7] * PI / 180)), Cos(std::cos(ROW_ANGLE[row & 7] * PI / 180)),
-      Fallen(fallen) {}
+      Fallen(fallen) {
+  // A map pixel of walking along a diagonal is a pixel on each axis.
+  const float mapLength = (row & 1) ? std::sqrt(2.0f) : 1.0f;
+  const float screenPerForward = std::sqrt(Sin * Sin + Cos * Cos * ELEVATION_SIN * ELEVATION_SIN);
+  Step = walkPace * mapLength / screenPerForward;
+  if (Step <= 0 || Fallen) return;
+  if (Cos > 0.1f) Footing = -(Step + LEADING_FOOT_SHIFT);
+  else if (Cos < -0.1f) Footing = Step - TRAILING_FOOT_SHIFT;
+  else Footing = -SIDE_ON_SHIFT;
+}
 
 TVec TView::Turn(TVec p) const {
   if (Fallen) p = {p.X, BODY_MIDDLE - p.Z, p.Y + BACK_THICKNESS};
@@ -68,6 +117,7 @@ TVec TView::Turn(TVec p) const {
 }
 
 TVec TView::Point(TVec local) const {
+  local.Y += Footing;
   const TVec w = Turn(local);
   return {FRAME_MIDDLE_X + w.X, GROUND_Y - (w.Z * ELEVATION_COS - w.Y * ELEVATION_SIN),
           w.Y * ELEVATION_COS + w.Z * ELEVATION_SIN};
@@ -98,11 +148,14 @@ void TRig::SetArm(int side, TVec handTarget, TVec pole, const TBodyShape& shape)
   Hand[side] = hand;
 }
 
-TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist) {
+TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, const TView& view) {
   TRig rig;
   rig.Lean = lean;
   rig.Twist = twist;
-  const TStep step = StepFor(pose, shape.Stride);
+  const bool walking = pose <= TPose::Walk4;
+  const TStep step = walking
+                         ? WalkStep(shape, static_cast<int>(pose), view.HalfStep(), view.TowardViewer())
+                         : StanceFor(pose, shape.Stride);
   const float height = shape.AnkleHeight + shape.Thigh + shape.Shin - 2 - step.Drop;
   rig.PelvisUpright = {0, 0, height};
   rig.Pelvis = rig.PelvisUpright;
@@ -120,10 +173,12 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist) {
   rig.Chest = rig.Upper({0, 0, height + shape.ShoulderRise * 0.6f});
   rig.Neck = rig.Upper({0, 0, height + shape.NeckRise});
   rig.Head = rig.Upper({0, 1.5f, height + shape.HeadRise});
-  if (pose == TPose::Walk2) {
-    rig.ArmSwing[RIGHT] = -1;
-    rig.ArmSwing[LEFT] = 1;
-  } else if (pose == TPose::Walk4) {
+  // Arms swing against the leading foot: the right foot leads in the standing frame (held
+  // back a little, as it is also the frame for standing still), the left in walk 3.
+  if (pose == TPose::Stand) {
+    rig.ArmSwing[RIGHT] = -0.5f;
+    rig.ArmSwing[LEFT] = 0.5f;
+  } else if (pose == TPose::Walk3) {
     rig.ArmSwing[RIGHT] = 1;
     rig.ArmSwing[LEFT] = -1;
   }

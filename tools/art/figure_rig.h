@@ -10,7 +10,10 @@ enum class TPose { Stand, Walk2, Walk3, Walk4, Strike, Block, Hurt, Dead };
 // the feet. The view turns that to the sheet row's facing and projects it onto the frame.
 class TView {
  public:
-  TView(int row, bool fallen);
+  // walkPace: map pixels the character covers while one walk frame shows (0: never walks). It
+  // sets the walking stride, and places the figure so the foot nearest the viewer stands on
+  // the footprint's foot line.
+  TView(int row, bool fallen, float walkPace = 0);
   TVec Point(TVec local) const;      // frame pixel x, y and depth
   TVec Direction(TVec local) const;  // the same without the shift
   // World up in figure space (differs for a figure lying down), for flames.
@@ -19,11 +22,15 @@ class TView {
   // 1 for a figure facing the viewer (south), -1 facing away, 0 side on; lets a thrust dip
   // towards the viewer so it does not hide behind its own hand.
   float TowardViewer() const { return Cos; }
+  // How far a planted foot travels back along the figure's forward axis from one walk frame to
+  // the next, so that it keeps its place on the floor as the character moves.
+  float HalfStep() const { return Step; }
 
  private:
   TVec Turn(TVec local) const;  // figure space to world space (X east, Y south, Z up)
   float Sin, Cos;
   bool Fallen;
+  float Step = 0, Footing = 0;  // Footing: the figure's shift along its forward axis
 };
 
 // Body measures, in pixels of figure space.
@@ -31,7 +38,12 @@ struct TBodyShape {
   float HipHalfWidth = 8, Thigh = 25, Shin = 25, AnkleHeight = 5;
   float ShoulderHalfWidth = 15, ShoulderRise = 31, UpperArm = 19, Forearm = 18;
   float NeckRise = 36, HeadRise = 46;
-  float Stride = 13;
+  float Stride = 13;   // feet apart in fighting stances
+  // How high each swinging foot (right, left) clears the floor while walking; a low one drags.
+  float StepLift[2] = {4, 4};
+  // How far the walking feet fall from the midline, as a share of the hips' half width. Feet
+  // near the midline meet the same line seen side on, even with the near foot lifted.
+  float WalkSpread = 0.25f;
 };
 
 constexpr int RIGHT = 0, LEFT = 1;
@@ -53,8 +65,9 @@ struct TRig {
   void SetArm(int side, TVec handTarget, TVec pole, const TBodyShape& shape);
 };
 
-// Legs and trunk for a pose; the arms are left to the figure (SetArm).
-TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist);
+// Legs and trunk for a pose; the arms are left to the figure (SetArm). The walk follows the
+// view's pace.
+TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, const TView& view);
 
 // Draws parts given in figure space.
 class TPainter {

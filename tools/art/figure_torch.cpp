@@ -53,7 +53,7 @@ TArms ArmsFor(TPose pose, const TRig& rig) {
     case TPose::Dead:
       return {{28, -6, 58}, {0, 0, 1}, {1, 0, -0.05f}, {-27, -6, 60}, {0, 0, 1}};
     default:
-      return {{19, 5, 100}, {0.6f, 0, -1}, {0.15f, 0.1f, 1},
+      return {{16, 15, 100}, {0.6f, 0, -1}, {0.15f, 0.1f, 1},
               {-13, 2 + 7 * swing, 50}, {-0.3f, -1, 0}};
   }
 }
@@ -90,7 +90,7 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   shape.Forearm = 16;
   const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0;
   const float twist = pose == TPose::Strike ? 0.3f : pose == TPose::Block ? -0.3f : 0;
-  TRig rig = BuildRig(shape, pose, lean, twist);
+  TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig);
   rig.SetArm(RIGHT, arms.TorchHand, arms.TorchPole, shape);
   rig.SetArm(LEFT, arms.FreeHand, arms.FreePole, shape);

@@ -57,22 +57,31 @@ struct TArms {
 };
 
 TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
-  // Seen from behind, raised hands would rise above the head: lower them there.
+  // Seen from behind, arms held forward rise up the screen past the head and read as hands
+  // held up: there they hang lower, so only the forearms show over the shoulders.
   const float away = towardViewer < 0 ? -towardViewer : 0;
-  const float low = 8 * away, wide = 11 + 6 * away;
+  const float toward = towardViewer > 0 ? towardViewer : 0;
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
-    case TPose::Strike:
-      return {{{11, 20, 108}, {-9, 34, 74}}, {{1, -0.5f, 0}, {-1, 0, -1}}};
+    case TPose::Strike: {
+      // A lunge with both claws: far forward; facing the viewer low and wide, facing away high, so the claws
+      // show beside the body rather than over it.
+      const float narrow = 1 + 0.1f * away, wide = 12 * toward;
+      return {{{(12 + wide) * narrow, 42, 84 - 22 * toward + 24 * away},
+               {(-10 - wide) * narrow, 40, 78 - 22 * toward + 26 * away}},
+              {{1, -0.5f, 0}, {-1, -0.5f, 0}}};
+    }
     case TPose::Block:
       return {{{5, 15, 88}, {-5, 17, 92}}, {{1, 0, -1}, {-1, 0, -1}}};
     case TPose::Hurt:
       return {{{23, -2, 70}, {-23, -2, 72}}, {{0, -1, 0.3f}, {0, -1, 0.3f}}};
     case TPose::Dead:
       return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
-    default:
-      return {{{wide, 33 + 3 * swingR, 91 + 2 * swingR - low}, {-wide, 33 + 3 * swingL, 90 - low}},
+    default: {
+      const float wide = 11 + 2 * away, low = 24 * away, ahead = 33 - 3 * away;
+      return {{{wide, ahead + 3 * swingR, 91 + 2 * swingR - low}, {-wide, ahead + 3 * swingL, 90 - low}},
               {{1, 0, -1}, {-1, 0, -1}}};
+    }
   }
 }
 
@@ -90,10 +99,12 @@ void PaintZombie(TPainter& p, TPose pose) {
   shape.UpperArm = 19;
   shape.Forearm = 18;
   shape.Stride = 11;
+  // Shuffles: short steps (its pace is half the heroes'), the swinging foot dragged low.
+  shape.StepLift[RIGHT] = shape.StepLift[LEFT] = 2.5f;
   // Hunched over, reaching.
   const float lean = pose == TPose::Strike ? 0.3f : pose == TPose::Hurt ? -0.3f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
-  TRig rig = BuildRig(shape, pose, lean, twist);
+  TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);

@@ -1,5 +1,6 @@
-// The status-panel pictures: a heart, drawn empty (dark glass) and full (glowing red). Both share
-// one outline, so the full one can be laid over the empty one from any row down.
+// The status-panel pictures: a heart, drawn empty (a dark glass in a light rim) and full (glowing
+// red). Both share one light outline, so the full one can be laid over the empty one from any
+// row down, and the heart shows against the dark floor however hurt the hero is.
 #include "art/panels.h"
 
 #include <algorithm>
@@ -36,7 +37,15 @@ BitmapPtr DrawPanel(bool full) {
                         !Inside(x, y + 1);
       // The outline and the bottom rows are shared, so an empty heart stays empty at 0.
       if (edge || y >= bottom - 1) {
-        putpixel(panel.get(), x, y, makecol(16, 8, 10));
+        putpixel(panel.get(), x, y, makecol(214, 206, 196));
+        continue;
+      }
+      // Just inside the outline the empty glass shows its rim, so it reads as a container.
+      bool rim = false;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) rim = rim || !Inside(x + dx, y + dy);
+      if (rim && !full) {
+        putpixel(panel.get(), x, y, makecol(124, 112, 116));
         continue;
       }
       const float t = static_cast<float>(y - top) / std::max(1, bottom - top);

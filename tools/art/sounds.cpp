@@ -90,10 +90,13 @@ TWave Whoosh(float seconds, float low, float high, float q, uint32_t seed) {
   return w;
 }
 
-// Struck metal: inharmonic partials ringing down, over a short bright scrape of noise.
+// Struck steel: a crack of bright noise, then partials at no whole-number ratio to each other
+// (a blade, not a string or a bell), all gone within a fraction of a second, the higher ones
+// first. The knight parries every blow of a monster's swing, a copy each tick: a short ring
+// keeps those copies from piling up, and a copy whose voice the mixer takes is silent by then.
 TWave Clang(float seconds, float base, float ring, uint32_t seed) {
-  static const float ratios[] = {1.0f, 2.32f, 3.67f, 4.98f, 6.41f, 8.13f};
-  static const float levels[] = {1.0f, 0.7f, 0.55f, 0.4f, 0.3f, 0.2f};
+  static const float ratios[] = {1.0f, 2.32f, 3.67f, 5.37f, 6.41f, 8.13f};
+  static const float levels[] = {1.0f, 0.8f, 0.65f, 0.5f, 0.4f, 0.3f};
   TWave w(Samples(seconds));
   TNoise noise(seed);
   TBandPass crack;
@@ -102,15 +105,32 @@ TWave Clang(float seconds, float base, float ring, uint32_t seed) {
     float s = 0;
     for (int p = 0; p < 6; ++p) {
       const float f = base * ratios[p] * (1 + 0.002f * p);
-      // Higher partials die sooner; each pair beats a little, as real blades do.
-      const float decay = std::exp(-time * (ring + 5.0f * p));
+      // Each partial beats a little against itself, as a real blade does.
+      const float decay = std::exp(-time * (ring + 8.0f * p));
       s += levels[p] * decay * std::sin(2 * PI * f * time) * (1 + 0.15f * std::sin(2 * PI * (3 + p) * time));
     }
-    const float hit = std::exp(-time * 60) * crack.Run(noise.Next(), base * 4.5f, 1.2f) * 3;
+    const float hit = std::exp(-time * 90) * crack.Run(noise.Next(), base * 4.5f, 1.2f) * 3;
     w[i] = s + hit;
   }
-  // Damped at the end rather than cut: the ring fades out over the last third.
-  return Envelope(w, 0.002f, 0.35f);
+  return Envelope(w, 0.002f, 0.3f);
+}
+
+// A blow caught on flesh: a low thump falling in pitch under a slap of muffled noise, no ring.
+TWave Thud(float seconds, float pitchStart, float pitchEnd, float decay, uint32_t seed) {
+  TWave w(Samples(seconds));
+  TNoise noise(seed);
+  TLowPass pad, pad2;
+  float phase = 0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float time = i / RATE;
+    const float pitch = pitchEnd + (pitchStart - pitchEnd) * std::exp(-time * 25);
+    phase += pitch / RATE;
+    phase -= std::floor(phase);
+    const float body = std::sin(2 * PI * phase) * std::exp(-time * decay);
+    const float slap = pad2.Run(pad.Run(noise.Next(), 800), 800) * 7 * std::exp(-time * 45);
+    w[i] = body + slap;
+  }
+  return Envelope(w, 0.01f, 0.4f);
 }
 
 // A voiced sound: a buzzing source with a moving pitch through three formants.
@@ -221,15 +241,15 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
       switch (voice) {
         case TVoice::Heroes: return Finish(Whoosh(0.32f, 500, 2600, 2.5f, 11));
         case TVoice::Skeletons: return Finish(Whoosh(0.24f, 800, 3400, 3.0f, 12));
-        case TVoice::Zombies: return Finish(Whoosh(0.38f, 250, 1200, 2.0f, 13));
+        case TVoice::Zombies: return Finish(Muffle(Whoosh(0.46f, 140, 650, 1.6f, 13), 1000));
       }
       break;
     case TSoundKind::Parry:
       switch (voice) {
-        case TVoice::Heroes: return Finish(Clang(0.6f, 620, 6, 21));
+        case TVoice::Heroes: return Finish(Clang(0.32f, 900, 40, 21));
         case TVoice::Skeletons:
-          return Finish(Add(Clang(0.45f, 480, 9, 22), Envelope(Rattle(0.2f, 60, 23), 0.02f, 0.5f), 0.35f));
-        case TVoice::Zombies: return Finish(Clang(0.5f, 410, 8, 24));
+          return Finish(Add(Clang(0.3f, 700, 36, 22), Envelope(Rattle(0.16f, 60, 23), 0.02f, 0.5f), 0.3f));
+        case TVoice::Zombies: return Finish(Muffle(Thud(0.24f, 220, 100, 28, 24), 1400));
       }
       break;
     case TSoundKind::Alert:

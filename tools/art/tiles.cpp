@@ -166,7 +166,9 @@ void DrawRock(TCanvas& c) {
 void ApplyRim(TColour& px, float d) {
   if (d < 0) return;
   if (d < 2) px = {24, 21, 21};
-  else if (d < 6) px = Mix(Scale(px, 1.65f), TColour{150, 138, 124}, 0.35f);
+  // The lit bevel is worn smooth: the cracks between the cobbles barely show on it, so a
+  // crack meeting a tile's edge leaves no notch where two rim tiles join.
+  else if (d < 6) px = Mix(Scale(Mix(px, ROCK, 0.75f), 1.65f), TColour{150, 138, 124}, 0.35f);
   else if (d < 8) px = Scale(px, 0.75f);
 }
 

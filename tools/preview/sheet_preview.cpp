@@ -1,4 +1,5 @@
-// Writes the four character sheets, and contact sheets of chosen frames over a floor, as pictures.
+// Writes the four character sheets, contact sheets of chosen frames over a floor, and all
+// figures in all facings, as pictures.
 #include <allegro.h>
 
 #include <chrono>
@@ -65,6 +66,22 @@ void DrawScene(const BitmapPtr sheets[4], const std::string& path) {
   Save(scene.get(), path);
 }
 
+// All four figures standing in their eight facings, one figure a row, facings W to SW; the
+// empty space below the feet is left out.
+void DrawFacings(const BitmapPtr sheets[4], const std::string& path) {
+  constexpr int CELL_HEIGHT = 160;
+  BitmapPtr cell(create_bitmap_ex(32, CROP_SIZE, CROP_SIZE));
+  BitmapPtr picture(create_bitmap_ex(32, 8 * CROP_SIZE, 4 * CELL_HEIGHT));
+  for (int figure = 0; figure < 4; ++figure) {
+    for (int row = 0; row < 8; ++row) {
+      DrawCell(cell.get(), sheets[figure].get(), row, 0, 0, 0, 1);
+      blit(cell.get(), picture.get(), 0, 0, row * CROP_SIZE, figure * CELL_HEIGHT, CROP_SIZE,
+           CELL_HEIGHT);
+    }
+  }
+  Save(picture.get(), path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +113,7 @@ int main(int argc, char** argv) {
       sheets[figure] = std::move(sheet);
     }
     DrawScene(sheets, folder + "/scene.bmp");
+    DrawFacings(sheets, folder + "/facings.bmp");
   } catch (const std::exception& failure) {
     std::printf("%s\n", failure.what());
     return 1;

@@ -1,0 +1,36 @@
+// Ctrl+C and logout: SIGINT and SIGTERM end the program through its usual shutdown.
+#pragma once
+
+#include <signal.h>
+
+// Allegro's own handlers shut Allegro down from inside the signal, which aborts with a core
+// dump when the signal lands in the middle of an X call. The game's handlers only note the
+// signal; every wait of the game polls it and unwinds, and the program then exits with
+// 128 + the signal's number, as a shell reports a program ended by it.
+
+// Puts in the game's handlers for SIGINT and SIGTERM. Called by Initialize before Allegro is
+// installed (Allegro keeps them as the ones to restore when it shuts down), and again right
+// after, over the ones Allegro puts in.
+void InstallQuitHandlers();
+
+// Holds SIGINT and SIGTERM back from the calling thread while it lives; the threads started
+// meanwhile keep them held back for good, so the signals come to the main thread. A signal
+// held back arrives when the object goes. Initialize wraps Allegro's installation in one.
+class TQuitSignalsHeld {
+ public:
+  TQuitSignalsHeld();
+  ~TQuitSignalsHeld();
+  TQuitSignalsHeld(const TQuitSignalsHeld&) = delete;
+  TQuitSignalsHeld& operator=(const TQuitSignalsHeld&) = delete;
+
+ private:
+  sigset_t Previous;
+};
+
+// The first of SIGINT and SIGTERM that arrived, or 0. Polled by the game loop, the fades, the
+// title and error screens and the main sequence; RunProgram turns it into the exit status.
+int QuitSignal();
+inline bool QuitRequested() { return QuitSignal() != 0; }
+
+// Forgets a signal noted. For tests only: the program itself never takes one back.
+void ForgetQuitSignal();

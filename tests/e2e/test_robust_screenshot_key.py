@@ -1,0 +1,48 @@
+# F12 held down under the X server's own key repeat: one press, one picture.
+import glob
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check, is_title  # noqa: E402
+
+
+def pictures(game):
+    return sorted(os.path.basename(p) for p in glob.glob(game.file("shoot*.pcx")))
+
+
+def written(game, name):
+    path = game.file(name)
+    harness.wait_until(lambda: os.path.isfile(path) and os.path.getsize(path) > 1000, 10, name)
+
+
+def test_holding_f12_with_key_repeat_makes_one_picture(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed") as game:
+        # Xvfb repeats held keys as a desktop's server does; make sure of it, at the usual pace.
+        harness.run(["xset", "-display", display.name, "r", "on", "r", "rate", "500", "25"])
+        check(b"auto repeat:  on" in harness.run(["xset", "-display", display.name, "q"]),
+              "key repeat could not be turned on")
+        game.wait_window()
+        game.start_game(1)
+
+        game.hold(["F12"], 2.0)
+        written(game, "shoot0.pcx")
+        time.sleep(0.5)  # a picture per repeat would be written by now
+        check(pictures(game) == ["shoot0.pcx"], "2 s of F12 held wrote %s" % pictures(game))
+
+        # A second press is a second picture, and only one again.
+        game.hold(["F12"], 1.5)
+        written(game, "shoot1.pcx")
+        time.sleep(0.5)
+        check(pictures(game) == ["shoot0.pcx", "shoot1.pcx"],
+              "a second press of F12 wrote %s" % pictures(game))
+
+        game.press("Escape")
+        game.wait_screen(is_title, "the title", timeout=20)
+        game.leave(0)
+
+
+if __name__ == "__main__":
+    harness.main([test_holding_f12_with_key_repeat_makes_one_picture])

@@ -1,0 +1,122 @@
+// Preloaded into the game by the end-to-end tests: makes chosen library calls fail or wait.
+//
+// Each trick is off unless its environment variable is set, so the library is harmless in any
+// other process it lands in (stdbuf, which starts the game, loads it too):
+//   ZARVEDEL_REFUSE_GFX_MODE=1        every set_gfx_mode but the switch to text mode fails
+//   ZARVEDEL_HOLD_OPEN=<name>         opening a file named <name> (in any folder) waits while
+//   ZARVEDEL_HOLD_WHILE=<path>        <path> exists; <path>.held is made when the wait begins
+//   ZARVEDEL_REFUSE_BITMAP=<w>x<h>    create_bitmap(w, h) answers nothing while
+//   ZARVEDEL_REFUSE_WHILE=<path>      <path> exists
+#include <allegro.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <class Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using OpenFunction = int (*)(const char*, int, ...);
+using FopenFunction = FILE* (*)(const char*, const char*);
+
+bool Exists(const char* path) {
+  struct stat info;
+  return path != nullptr && stat(path, &info) == 0;
+}
+
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// O_TMPFILE shares bits with O_DIRECTORY, so it is tested whole.
+bool NeedsMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+
+void HoldIfAsked(const char* path) {
+  const char* name = std::getenv("ZARVEDEL_HOLD_OPEN");
+  const char* gate = std::getenv("ZARVEDEL_HOLD_WHILE");
+  if (name == nullptr || gate == nullptr || path == nullptr) return;
+  if (std::strcmp(BaseName(path), name) != 0 || !Exists(gate)) return;
+  // The test waits for this before it looks at the screen.
+  static const OpenFunction realOpen = Next<OpenFunction>("open");
+  const std::string held = std::string(gate) + ".held";
+  const int marker = realOpen(held.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (marker >= 0) close(marker);
+  while (Exists(gate)) usleep(10000);
+}
+
+bool RefusesBitmap(int w, int h) {
+  const char* size = std::getenv("ZARVEDEL_REFUSE_BITMAP");
+  if (size == nullptr || !Exists(std::getenv("ZARVEDEL_REFUSE_WHILE"))) return false;
+  int refusedW = 0, refusedH = 0;
+  return std::sscanf(size, "%dx%d", &refusedW, &refusedH) == 2 && refusedW == w && refusedH == h;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (NeedsMode(flags)) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = static_cast<mode_t>(va_arg(rest, int));
+    va_end(rest);
+  }
+  HoldIfAsked(path);
+  static const OpenFunction real = Next<OpenFunction>("open");
+  return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (NeedsMode(flags)) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = static_cast<mode_t>(va_arg(rest, int));
+    va_end(rest);
+  }
+  HoldIfAsked(path);
+  static const OpenFunction real = Next<OpenFunction>("open64");
+  return real(path, flags, mode);
+}
+
+FILE* fopen(const char* path, const char* how) {
+  HoldIfAsked(path);
+  static const FopenFunction real = Next<FopenFunction>("fopen");
+  return real(path, how);
+}
+
+FILE* fopen64(const char* path, const char* how) {
+  HoldIfAsked(path);
+  static const FopenFunction real = Next<FopenFunction>("fopen64");
+  return real(path, how);
+}
+
+int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
+  const char* refuse = std::getenv("ZARVEDEL_REFUSE_GFX_MODE");
+  if (refuse != nullptr && std::strcmp(refuse, "1") == 0 && card != GFX_TEXT) return -1;
+  using Function = int (*)(int, int, int, int, int);
+  static const Function real = Next<Function>("set_gfx_mode");
+  return real(card, w, h, v_w, v_h);
+}
+
+BITMAP* create_bitmap(int w, int h) {
+  if (RefusesBitmap(w, h)) return nullptr;
+  using Function = BITMAP* (*)(int, int);
+  static const Function real = Next<Function>("create_bitmap");
+  return real(w, h);
+}
+
+}  // extern "C"

@@ -1,0 +1,349 @@
+// The drawn art as it reads in play: feet that stand and do not slide, strikes that reach out,
+// hearts that show against the dark floor, and rims without seams.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "art/characters.h"
+#include "art/panels.h"
+#include "art/tiles.h"
+#include "testkit.h"
+
+namespace {
+
+constexpr int STRIKE = 4;
+constexpr int FOOT_LINE = 185, FOOT_LINE_SLACK = 2;
+constexpr int FEET_MIDDLE_X = 127, FEET_MIDDLE_SLACK = 4;
+
+const char* const FIGURE_NAMES[4] = {"Knight", "TorchBearer", "Skeleton", "Zombie"};
+const char* const FACING_NAMES[8] = {"W", "NW", "N", "NE", "E", "SE", "S", "SW"};
+// Map steps of each sheet row's facing.
+constexpr int FACING_DX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int FACING_DY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+
+// Map pixels walked while one walk frame shows: ten ticks a frame; heroes and skeletons step
+// every tick, zombies every other tick.
+int WalkPace(TFigure figure) { return figure == TFigure::Zombie ? 5 : 10; }
+
+double Luma(int colour) {
+  return 0.299 * getr32(colour) + 0.587 * getg32(colour) + 0.114 * getb32(colour);
+}
+
+// One frame of a sheet as a mask of opaque pixels.
+class TFrame {
+ public:
+  TFrame(BITMAP* sheet, int row, int column) : Opaque(FRAME_SIZE * FRAME_SIZE, false) {
+    const int mask = bitmap_mask_color(sheet);
+    for (int y = 0; y < FRAME_SIZE; ++y)
+      for (int x = 0; x < FRAME_SIZE; ++x)
+        Opaque[y * FRAME_SIZE + x] =
+            getpixel(sheet, column * FRAME_SIZE + x, row * FRAME_SIZE + y) != mask;
+  }
+  bool At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < FRAME_SIZE && y < FRAME_SIZE && Opaque[y * FRAME_SIZE + x];
+  }
+  int Lowest() const {
+    for (int y = FRAME_SIZE - 1; y >= 0; --y)
+      for (int x = 0; x < FRAME_SIZE; ++x)
+        if (At(x, y)) return y;
+    return -1;
+  }
+  // Where the figure meets the floor: the middle of the span of its lowest rows, which hold
+  // both feet when seen side on.
+  double FeetMiddleX() const {
+    const int lowest = Lowest();
+    int left = FRAME_SIZE, right = -1;
+    for (int y = lowest - 8; y <= lowest; ++y)
+      for (int x = 0; x < FRAME_SIZE; ++x)
+        if (At(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return (left + right) / 2.0;
+  }
+  // The undersides of the legs and feet: opaque pixels over a clear one, in the lowest part of
+  // the figure.
+  std::vector<std::array<int, 2>> Soles() const {
+    std::vector<std::array<int, 2>> soles;
+    const int lowest = Lowest();
+    for (int y = lowest - 30; y <= lowest; ++y)
+      for (int x = 0; x < FRAME_SIZE; ++x)
+        if (At(x, y) && !At(x, y + 1)) soles.push_back({x, y});
+    return soles;
+  }
+
+ private:
+  std::vector<bool> Opaque;
+};
+
+// Each sheet drawn once per process, and only when a test asks for it.
+BITMAP* SheetOf(TFigure figure) {
+  static std::array<BitmapPtr, 4> sheets;
+  BitmapPtr& sheet = sheets[static_cast<int>(figure)];
+  if (!sheet) {
+    EnsureHeadlessAllegro();
+    sheet = DrawCharacterSheet(figure);
+  }
+  return sheet.get();
+}
+
+struct TFacingCase {
+  TFigure Figure;
+  int Row;  // sheet row: facing W, NW, N, NE, E, SE, S, SW
+};
+
+std::vector<TFacingCase> EveryFacingOf(std::vector<TFigure> figures) {
+  std::vector<TFacingCase> cases;
+  for (TFigure figure : figures)
+    for (int row = 0; row < 8; ++row) cases.push_back({figure, row});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TFacingCase>& info) {
+  return std::string(FIGURE_NAMES[static_cast<int>(info.param.Figure)]) + "_facing_" +
+         FACING_NAMES[info.param.Row];
+}
+
+class WalkCycle : public ::testing::TestWithParam<TFacingCase> {
+ protected:
+  TFrame Frame(int column) const {
+    return TFrame(SheetOf(GetParam().Figure), GetParam().Row, column);
+  }
+};
+
+TEST_P(WalkCycle, EveryFrameStandsOnTheFootLineAroundTheFootprintMiddle) {
+  for (int column = 0; column < 4; ++column) {
+    const TFrame frame = Frame(column);
+    EXPECT_NEAR(FOOT_LINE, frame.Lowest(), FOOT_LINE_SLACK) << "walk frame " << column + 1;
+    EXPECT_NEAR(FEET_MIDDLE_X, frame.FeetMiddleX(), FEET_MIDDLE_SLACK)
+        << "walk frame " << column + 1;
+  }
+}
+
+// From one walk frame to the next the character moves on by its pace; a foot that stays on
+// the floor shows as the same underside moved back by as much within the frame.
+TEST_P(WalkCycle, APlantedFootKeepsItsPlaceOnTheFloor) {
+  constexpr int MOST_SLIDE = 2;   // pixels a frame
+  constexpr int SOLE_PIXELS = 4;  // an underside this long counts as a foot
+  const int pace = WalkPace(GetParam().Figure);
+  const int backX = -pace * FACING_DX[GetParam().Row], backY = -pace * FACING_DY[GetParam().Row];
+  for (int column = 0; column < 4; ++column) {
+    const TFrame from = Frame(column), to = Frame((column + 1) % 4);
+    const auto soles = from.Soles();
+    const auto landed = to.Soles();
+    std::vector<bool> isSole(FRAME_SIZE * FRAME_SIZE, false);
+    for (const auto& p : landed) isSole[p[1] * FRAME_SIZE + p[0]] = true;
+    int best = 0;
+    for (int dy = -MOST_SLIDE; dy <= MOST_SLIDE; ++dy) {
+      for (int dx = -MOST_SLIDE; dx <= MOST_SLIDE; ++dx) {
+        int kept = 0;
+        for (const auto& p : soles) {
+          const int x = p[0] + backX + dx, y = p[1] + backY + dy;
+          if (x >= 0 && y >= 0 && x < FRAME_SIZE && y < FRAME_SIZE && isSole[y * FRAME_SIZE + x])
+            ++kept;
+        }
+        best = std::max(best, kept);
+      }
+    }
+    EXPECT_GE(best, SOLE_PIXELS) << "no foot stays put from walk frame " << column + 1
+                                 << " to walk frame " << (column + 1) % 4 + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, WalkCycle,
+                         ::testing::ValuesIn(EveryFacingOf({TFigure::Knight, TFigure::TorchBearer,
+                                                            TFigure::Skeleton, TFigure::Zombie})),
+                         CaseName);
+
+class Strike : public ::testing::TestWithParam<TFacingCase> {};
+
+// How far a silhouette reaches along the facing, from the standing figure's middle.
+struct TReach {
+  double Standing = -1e9, StrikeClear = -1e9;
+  int ClearPixels = 0;  // strike pixels outside the standing figure, ahead of its middle
+};
+
+constexpr int LEG_HEIGHT = 24;  // the shins and feet, above the figure's lowest pixel
+
+TReach MeasureReach(const TFacingCase& c) {
+  BITMAP* sheet = SheetOf(c.Figure);
+  const TFrame standing(sheet, c.Row, 0), strike(sheet, c.Row, STRIKE);
+  const double length = std::hypot(FACING_DX[c.Row], FACING_DY[c.Row]);
+  const double ux = FACING_DX[c.Row] / length, uy = FACING_DY[c.Row] / length;
+  double sx = 0, sy = 0;
+  int count = 0;
+  for (int y = 0; y < FRAME_SIZE; ++y)
+    for (int x = 0; x < FRAME_SIZE; ++x)
+      if (standing.At(x, y)) {
+        sx += x;
+        sy += y;
+        ++count;
+      }
+  const double mx = sx / count, my = sy / count;
+  TReach reach;
+  // The feet move between the two frames too; they are no weapon.
+  const int legsFrom = strike.Lowest() - LEG_HEIGHT;
+  for (int y = 0; y < FRAME_SIZE; ++y) {
+    for (int x = 0; x < FRAME_SIZE; ++x) {
+      const double along = (x - mx) * ux + (y - my) * uy;
+      if (standing.At(x, y)) reach.Standing = std::max(reach.Standing, along);
+      if (!strike.At(x, y) || y >= legsFrom) continue;
+      // Clear of the standing figure by a margin, so a blade over the body does not count.
+      bool clear = true;
+      for (int dy = -3; dy <= 3 && clear; ++dy)
+        for (int dx = -3; dx <= 3 && clear; ++dx)
+          if (standing.At(x + dx, y + dy)) clear = false;
+      if (!clear) continue;
+      reach.StrikeClear = std::max(reach.StrikeClear, along);
+      if (along > 0) ++reach.ClearPixels;
+    }
+  }
+  return reach;
+}
+
+// The weapon (the zombie's claws) reaches out ahead, clear of the body. Side on and from
+// behind that is beyond all of the standing figure. Seen from the front, reaching towards the
+// viewer goes down the screen over the figure's own legs: there the weapon has to show clear
+// of the body, well below its middle, not over the chest.
+TEST_P(Strike, TheWeaponReachesOutInTheFacingsDirection) {
+  constexpr double AHEAD_OF_MIDDLE = 30, AHEAD_OF_MIDDLE_SEEN_FROM_THE_FRONT = 15;
+  constexpr double BEYOND_STANDING = 8;
+  constexpr int WEAPON_PIXELS = 60;
+  const TReach reach = MeasureReach(GetParam());
+  EXPECT_GE(reach.ClearPixels, WEAPON_PIXELS) << "strike reach " << reach.StrikeClear
+                                              << ", standing " << reach.Standing;
+  if (FACING_DY[GetParam().Row] > 0) {
+    EXPECT_GE(reach.StrikeClear, AHEAD_OF_MIDDLE_SEEN_FROM_THE_FRONT);
+  } else {
+    EXPECT_GE(reach.StrikeClear, AHEAD_OF_MIDDLE);
+    EXPECT_GE(reach.StrikeClear, reach.Standing + BEYOND_STANDING);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strikers, Strike,
+                         ::testing::ValuesIn(EveryFacingOf({TFigure::Knight, TFigure::Skeleton,
+                                                            TFigure::Zombie})),
+                         CaseName);
+
+// ---- Status panels.
+
+TEST(HealthPanel, KeepsItsSizeAndMaskAndAnOutlineThatShowsOnADarkFloor) {
+  EnsureHeadlessAllegro();
+  constexpr double LIGHT_OUTLINE = 90;
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full panel" : "empty panel");
+    BitmapPtr panel = DrawPanel(full);
+    ASSERT_EQ(31, panel->w);
+    ASSERT_EQ(27, panel->h);
+    const int mask = bitmap_mask_color(panel.get());
+    EXPECT_EQ(mask, getpixel(panel.get(), 0, 0));
+    EXPECT_EQ(mask, getpixel(panel.get(), 30, 26));
+    auto opaque = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < panel->w && y < panel->h &&
+             getpixel(panel.get(), x, y) != mask;
+    };
+    int outline = 0, darkOutline = 0;
+    for (int y = 0; y < panel->h; ++y) {
+      for (int x = 0; x < panel->w; ++x) {
+        if (!opaque(x, y)) continue;
+        if (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1)) continue;
+        ++outline;
+        if (Luma(getpixel(panel.get(), x, y)) < LIGHT_OUTLINE) ++darkOutline;
+      }
+    }
+    EXPECT_GT(outline, 40);
+    EXPECT_EQ(0, darkOutline);
+  }
+}
+
+// An empty heart reads as an empty container: a light rim round a dark hollow.
+TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
+  EnsureHeadlessAllegro();
+  constexpr double RIM_LUMA = 90, HOLLOW_BELOW_RIM = 40;
+  BitmapPtr panel = DrawPanel(false);
+  const int mask = bitmap_mask_color(panel.get());
+  auto depth = [&](int x, int y) {  // steps to the nearest mask pixel or edge, up to 4
+    for (int d = 1; d <= 4; ++d)
+      for (int dy = -d; dy <= d; ++dy)
+        for (int dx = -d; dx <= d; ++dx) {
+          const int px = x + dx, py = y + dy;
+          if (px < 0 || py < 0 || px >= panel->w || py >= panel->h ||
+              getpixel(panel.get(), px, py) == mask)
+            return d;
+        }
+    return 5;
+  };
+  double darkestRim = 255, hollow = 0;
+  int rims = 0, hollows = 0;
+  for (int y = 0; y < panel->h; ++y) {
+    for (int x = 0; x < panel->w; ++x) {
+      const int c = getpixel(panel.get(), x, y);
+      if (c == mask) continue;
+      const int d = depth(x, y);
+      if (d <= 2) {
+        darkestRim = std::min(darkestRim, Luma(c));
+        ++rims;
+      } else if (d >= 4) {
+        hollow += Luma(c);
+        ++hollows;
+      }
+    }
+  }
+  ASSERT_GT(rims, 0);
+  ASSERT_GT(hollows, 0);
+  EXPECT_GE(darkestRim, RIM_LUMA);
+  EXPECT_LE(hollow / hollows, darkestRim - HOLLOW_BELOW_RIM);
+}
+
+// ---- Rims of rock tops.
+
+struct TRimCase {
+  const char* Name;
+  int UpperTile, LowerTile;
+  bool EastSide;  // the rim lies along the tile's east edge (a right rim), else the west
+};
+
+class RimJoin : public ::testing::TestWithParam<TRimCase> {};
+
+// Brightness of the rim's lit bevel, row by row down two stacked tiles.
+std::vector<double> RimProfile(BITMAP* tiles, const TRimCase& c) {
+  std::vector<double> profile;
+  for (int tile : {c.UpperTile, c.LowerTile}) {
+    const int left = (tile % 8) * 64, top = (tile / 8) * 64;
+    for (int y = 0; y < 64; ++y) {
+      double sum = 0;
+      for (int d = 2; d < 6; ++d) sum += Luma(getpixel(tiles, left + (c.EastSide ? 63 - d : d), top + y));
+      profile.push_back(sum / 4);
+    }
+  }
+  return profile;
+}
+
+TEST_P(RimJoin, RunsOnWithoutASeam) {
+  EnsureHeadlessAllegro();
+  constexpr double MOST_DIP = 6, MOST_STEP = 6;
+  BitmapPtr tiles = DrawTileSet();
+  const std::vector<double> profile = RimProfile(tiles.get(), GetParam());
+  std::vector<double> sorted = profile;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  for (int y = 60; y < 68; ++y) {
+    EXPECT_GE(profile[y], median - MOST_DIP) << "row " << y << " around the join";
+  }
+  EXPECT_LE(std::fabs(profile[63] - profile[64]), MOST_STEP);
+}
+
+INSTANTIATE_TEST_SUITE_P(SideRims, RimJoin,
+                         ::testing::Values(TRimCase{"left_rim_37_over_45", 37, 45, false},
+                                           TRimCase{"left_rim_45_over_37", 45, 37, false},
+                                           TRimCase{"right_rim_32_over_40", 32, 40, true},
+                                           TRimCase{"right_rim_40_over_32", 40, 32, true}),
+                         [](const ::testing::TestParamInfo<TRimCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+}  // namespace

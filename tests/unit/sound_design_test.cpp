@@ -1,0 +1,314 @@
+// The generated sounds measured: format and length, the parry's metal, the zombies' low voice,
+// and copies stacked a tick apart as Allegro's mixer adds them up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "art/sounds.h"
+#include "testkit.h"
+
+namespace {
+
+using TWave = std::vector<double>;
+
+TWave Wave(const SAMPLE* s) {
+  TWave w(s->len);
+  const auto* data = static_cast<const uint16_t*>(s->data);
+  for (unsigned long i = 0; i < s->len; ++i) w[i] = (data[i] - 32768) / 32768.0;
+  return w;
+}
+
+struct TMadeSound {
+  const char* Name;
+  TVoice Voice;
+  TSoundKind Kind;
+};
+
+const TMadeSound AllSounds[] = {
+    {"HeroSwing", TVoice::Heroes, TSoundKind::Swing},
+    {"HeroParry", TVoice::Heroes, TSoundKind::Parry},
+    {"HeroAlert", TVoice::Heroes, TSoundKind::Alert},
+    {"HeroPain", TVoice::Heroes, TSoundKind::Pain},
+    {"SkeletonSwing", TVoice::Skeletons, TSoundKind::Swing},
+    {"SkeletonParry", TVoice::Skeletons, TSoundKind::Parry},
+    {"SkeletonAlert", TVoice::Skeletons, TSoundKind::Alert},
+    {"SkeletonPain", TVoice::Skeletons, TSoundKind::Pain},
+    {"ZombieSwing", TVoice::Zombies, TSoundKind::Swing},
+    {"ZombieParry", TVoice::Zombies, TSoundKind::Parry},
+    {"ZombieAlert", TVoice::Zombies, TSoundKind::Alert},
+    {"ZombiePain", TVoice::Zombies, TSoundKind::Pain},
+};
+
+std::ostream& operator<<(std::ostream& out, const TMadeSound& s) { return out << s.Name; }
+
+TWave Made(TVoice voice, TSoundKind kind) {
+  EnsureHeadlessAllegro();
+  SamplePtr s = MakeSound(voice, kind);
+  return Wave(s.get());
+}
+
+// Magnitudes of the first `n` (a power of two) samples from `from` under a Hann window;
+// bin k is k * SOUND_RATE / n Hz.
+std::vector<double> Spectrum(const TWave& w, size_t from, size_t n) {
+  std::vector<std::complex<double>> x(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double v = from + i < w.size() ? w[from + i] : 0;
+    x[i] = v * (0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1)));
+  }
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> step = std::polar(1.0, -2 * M_PI / len);
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> turn = 1;
+      for (size_t k = 0; k < len / 2; ++k) {
+        const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * turn;
+        x[i + k] = a + b;
+        x[i + k + len / 2] = a - b;
+        turn *= step;
+      }
+    }
+  }
+  std::vector<double> magnitude(n / 2);
+  for (size_t k = 0; k < n / 2; ++k) magnitude[k] = std::abs(x[k]);
+  return magnitude;
+}
+
+double BinHz(size_t n) { return static_cast<double>(SOUND_RATE) / n; }
+
+// The power-weighted mean frequency of the whole sound.
+double Centroid(const TWave& w) {
+  size_t n = 1;
+  while (n < w.size()) n <<= 1;
+  const std::vector<double> m = Spectrum(w, 0, n);
+  double weighted = 0, total = 0;
+  for (size_t k = 1; k < m.size(); ++k) {
+    weighted += k * BinHz(n) * m[k] * m[k];
+    total += m[k] * m[k];
+  }
+  return weighted / total;
+}
+
+// Frequencies of the spectral peaks within 20 dB of the strongest, strongest first.
+std::vector<double> Partials(const TWave& w, size_t from, size_t n) {
+  const std::vector<double> m = Spectrum(w, from, n);
+  const double top = *std::max_element(m.begin(), m.end());
+  std::vector<std::pair<double, double>> peaks;
+  for (size_t k = 3; k + 3 < m.size(); ++k) {
+    bool highest = m[k] >= top * 0.1;
+    for (size_t j = k - 3; j <= k + 3 && highest; ++j) highest = j == k || m[j] < m[k];
+    if (highest) peaks.push_back({m[k], k * BinHz(n)});
+  }
+  std::sort(peaks.rbegin(), peaks.rend());
+  std::vector<double> freqs;
+  for (const auto& p : peaks) freqs.push_back(p.second);
+  return freqs;
+}
+
+// Root mean square of each 5 ms stretch.
+std::vector<double> Loudness(const TWave& w) {
+  const size_t window = SOUND_RATE / 200;
+  std::vector<double> rms;
+  for (size_t i = 0; i + window <= w.size(); i += window) {
+    double sum = 0;
+    for (size_t j = i; j < i + window; ++j) sum += w[j] * w[j];
+    rms.push_back(std::sqrt(sum / window));
+  }
+  return rms;
+}
+
+// Seconds from the loudest moment until the sound stays 40 dB below it.
+double RingTime(const TWave& w) {
+  const std::vector<double> rms = Loudness(w);
+  const size_t loudest = std::max_element(rms.begin(), rms.end()) - rms.begin();
+  size_t last = loudest;
+  for (size_t i = loudest; i < rms.size(); ++i) {
+    if (rms[i] > rms[loudest] * 0.01) last = i;
+  }
+  return (last - loudest) / 200.0;
+}
+
+// Seconds from the start until the sound first reaches half its loudest.
+double AttackTime(const TWave& w) {
+  const std::vector<double> rms = Loudness(w);
+  const double top = *std::max_element(rms.begin(), rms.end());
+  size_t i = 0;
+  while (rms[i] < top * 0.5) ++i;
+  return i / 200.0;
+}
+
+// Allegro's mixer as the game drives it: play_sample at volume 127 with a linear pan, eight
+// voices, the sum clipped to 16 bits at 44100 Hz; a start that finds every voice busy takes the
+// one started longest ago. Returns the left channel of copies of `w` started at `ticks` (10 ms).
+constexpr int MIXER_RATE = 44100;
+constexpr int MIXER_VOICES = 8;
+constexpr double TICK_SECONDS = 0.01;
+
+struct TMix {
+  std::vector<double> Left;  // in 16-bit steps, before clipping
+  std::vector<size_t> Cuts;  // output positions where a playing copy lost its voice
+};
+
+TMix MixCopies(const TWave& w, const std::vector<int>& ticks, int pan) {
+  const double gain = 127.0 / 255 * (255 - pan) / 255 * 32768;
+  const size_t copyLength = w.size() * MIXER_RATE / SOUND_RATE;
+  TMix mix;
+  mix.Left.assign(static_cast<size_t>(ticks.back() * TICK_SECONDS * MIXER_RATE) + copyLength, 0);
+  struct TCopy {
+    size_t Start, End;
+  };
+  std::vector<TCopy> copies;
+  std::vector<size_t> playing;  // indices into copies, oldest first
+  for (int tick : ticks) {
+    const size_t start = static_cast<size_t>(tick * TICK_SECONDS * MIXER_RATE);
+    playing.erase(std::remove_if(playing.begin(), playing.end(),
+                                 [&](size_t c) { return copies[c].End <= start; }),
+                  playing.end());
+    if (static_cast<int>(playing.size()) == MIXER_VOICES) {
+      copies[playing.front()].End = start;
+      mix.Cuts.push_back(start);
+      playing.erase(playing.begin());
+    }
+    copies.push_back({start, start + copyLength});
+    playing.push_back(copies.size() - 1);
+  }
+  for (const TCopy& v : copies) {
+    for (size_t i = v.Start; i < v.End && i < mix.Left.size(); ++i) {
+      // Linear interpolation from 22050 Hz, as the mixer's quality setting 2 does.
+      const double at = static_cast<double>(i - v.Start) * SOUND_RATE / MIXER_RATE;
+      const size_t a = static_cast<size_t>(at);
+      const double f = at - a;
+      const double s = w[a] * (1 - f) + (a + 1 < w.size() ? w[a + 1] : 0) * f;
+      mix.Left[i] += gain * s;
+    }
+  }
+  return mix;
+}
+
+double Peak(const std::vector<double>& v) {
+  double peak = 0;
+  for (double x : v) peak = std::max(peak, std::fabs(x));
+  return peak;
+}
+
+// How strongly the loudness of a mix beats at the tick rate, over [from, to): the 100 Hz part
+// of its 1 ms envelope against the envelope's mean (0 steady, 1 and more a rattle).
+double TickBeat(const std::vector<double>& left, size_t from, size_t to) {
+  const size_t window = MIXER_RATE / 1000;
+  std::complex<double> beat = 0;
+  double mean = 0;
+  int n = 0;
+  for (size_t i = from; i + window <= to; i += window) {
+    double sum = 0;
+    for (size_t j = i; j < i + window; ++j) sum += left[j] * left[j];
+    const double e = std::sqrt(sum / window);
+    beat += e * std::polar(1.0, -2 * M_PI * (i - from) / (TICK_SECONDS * MIXER_RATE));
+    mean += e;
+    ++n;
+  }
+  return 2 * std::abs(beat) / mean;
+}
+
+class SoundFormatTest : public ::testing::TestWithParam<TMadeSound> {};
+
+TEST_P(SoundFormatTest, IsSixteenBitMonoAt22050AndAtMostOneSecond) {
+  EnsureHeadlessAllegro();
+  SamplePtr s = MakeSound(GetParam().Voice, GetParam().Kind);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(16, s->bits);
+  EXPECT_EQ(0, s->stereo);
+  EXPECT_EQ(22050, s->freq);
+  EXPECT_GT(s->len, 0u);
+  EXPECT_LE(s->len, 22050u);
+}
+
+// Five of a kind at once: a zombie lair's five calling out, or striking, a tick apart.
+TEST_P(SoundFormatTest, FiveCopiesATickApartInTheMiddleOfTheViewDoNotClip) {
+  const TWave w = Made(GetParam().Voice, GetParam().Kind);
+  const TMix mix = MixCopies(w, {0, 1, 2, 3, 4}, 128);
+  EXPECT_LT(Peak(mix.Left), 32767);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTwelve, SoundFormatTest, ::testing::ValuesIn(AllSounds),
+                         [](const ::testing::TestParamInfo<TMadeSound>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+
+// The parries of blades: the heroes' sword and the skeletons' bone-handled blades.
+class BladeParryTest : public ::testing::TestWithParam<TMadeSound> {};
+
+TEST_P(BladeParryTest, IsAnInharmonicClangWithABrightAttackAndAShortRing) {
+  const TWave w = Made(GetParam().Voice, GetParam().Kind);
+  // The strongest partials of the first 93 ms, against the lowest of them.
+  std::vector<double> partials = Partials(w, 0, 2048);
+  ASSERT_GE(partials.size(), 3u);
+  partials.resize(std::min<size_t>(partials.size(), 5));
+  const double lowest = *std::min_element(partials.begin(), partials.end());
+  int offRatio = 0;
+  for (double f : partials) {
+    const double ratio = f / lowest;
+    if (std::fabs(ratio - std::round(ratio)) > 0.1) ++offRatio;
+  }
+  EXPECT_GE(offRatio, 2) << "partials at whole-number ratios sound like a string or a voice";
+  // Bright from the first moment: the first 12 ms carry mostly high frequencies.
+  const TWave strike(w.begin(), w.begin() + 256);
+  EXPECT_GT(Centroid(strike), 2000);
+  EXPECT_LE(AttackTime(w), 0.005);
+  // A bell would still ring after a second; this is gone well within a third of one.
+  EXPECT_LE(RingTime(w), 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, BladeParryTest,
+                         ::testing::Values(TMadeSound{"HeroParry", TVoice::Heroes, TSoundKind::Parry},
+                                           TMadeSound{"SkeletonParry", TVoice::Skeletons,
+                                                      TSoundKind::Parry}),
+                         [](const ::testing::TestParamInfo<TMadeSound>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// Zombies have no blade: a parry is a blow caught on flesh, a swing a heavy arm.
+TEST(ZombieSounds, ParryIsADullThudAndSwingAHeavyLowWhoosh) {
+  const TWave parry = Made(TVoice::Zombies, TSoundKind::Parry);
+  const TWave clang = Made(TVoice::Heroes, TSoundKind::Parry);
+  EXPECT_LT(Centroid(parry), 300);
+  EXPECT_LT(Centroid(parry), Centroid(clang) / 4);
+  EXPECT_LE(RingTime(parry), 0.2);
+
+  const TWave swing = Made(TVoice::Zombies, TSoundKind::Swing);
+  const TWave sword = Made(TVoice::Heroes, TSoundKind::Swing);
+  EXPECT_LT(Centroid(swing), 800);
+  EXPECT_LT(Centroid(swing), Centroid(sword) / 2);
+  // Heavier, so slower than a sword.
+  EXPECT_GT(swing.size(), sword.size());
+}
+
+// A skeleton's blows reach a striking knight on fourteen ticks in a row, and he parries each:
+// fourteen copies a tick apart, more than the mixer's eight voices, mixed at the hard left.
+TEST(HeroParry, FourteenCopiesATickApartStayClean) {
+  const TWave w = Made(TVoice::Heroes, TSoundKind::Parry);
+  std::vector<int> ticks;
+  for (int i = 0; i < 14; ++i) ticks.push_back(i);
+  const TMix mix = MixCopies(w, ticks, 0);
+  EXPECT_LT(Peak(mix.Left), 32767) << "the stack clips";
+  // While they pile up, the loudness must not rattle at the tick rate.
+  const size_t tick = static_cast<size_t>(TICK_SECONDS * MIXER_RATE);
+  EXPECT_LT(TickBeat(mix.Left, 4 * tick, 14 * tick), 0.5);
+  // Each copy whose voice is taken by a later one is cut off at the age of eight ticks: it must
+  // be nearly silent by then, or every cut is a click.
+  ASSERT_EQ(6u, mix.Cuts.size());
+  const std::vector<double> rms = Loudness(w);
+  const double loudest = *std::max_element(rms.begin(), rms.end());
+  const size_t cutAge = static_cast<size_t>(MIXER_VOICES * TICK_SECONDS * 200);  // 5 ms steps
+  EXPECT_LT(rms[cutAge - 1] / loudest, 0.063) << "louder than -24 dB when its voice is taken";
+}
+
+}  // namespace
