@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -151,6 +152,10 @@ struct TPlacement {
   const char* Name;
   int X, Y;
 };
+
+void PrintTo(const TPlacement& p, std::ostream* out) {
+  *out << p.Name << " (" << p.X << ", " << p.Y << ")";
+}
 
 const TPlacement PLACEMENTS[] = {
     {"Inside", 12, 9},          {"AtTheOrigin", 0, 0},        {"FillingTheRightEdge", 24, 18},

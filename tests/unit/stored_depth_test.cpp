@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -16,6 +17,8 @@ struct TStoredDepth {
   int Depth;
   bool KeepsAlpha;
 };
+
+void PrintTo(const TStoredDepth& d, std::ostream* out) { *out << d.Name << " (" << d.Depth << ")"; }
 
 class StoredDepthTest : public ::testing::TestWithParam<TStoredDepth> {};
 
