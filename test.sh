@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 # Fingerprint of every file the build and the tests read (build trees and git's own files aside).
 fingerprint() {
-  find . \( -path ./build -o -path ./build-asan -o -path ./.git -o -name __pycache__ \) -prune \
+  find . \( -path ./build -o -path ./build-asan -o -path ./build-fuzz -o -path ./.git -o -name __pycache__ \) -prune \
     -o -type f -print0 |
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
 }
@@ -35,6 +35,13 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
 (cd build && ctest --output-on-failure -j"$jobs")
+
+# The data loader's libFuzzer target, in a tree of its own built with clang (the core only),
+# run for 45 seconds from the generated files and their packings; any finding fails.
+[ -f build-fuzz/CMakeCache.txt ] ||
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+tests/fuzz/run.sh 45
 
 echo "$current" > "$stamp"
 echo "All tests passed."

@@ -55,9 +55,9 @@ void RecoverOrDie(TCharacterActor& hero) {
 }  // namespace
 
 TPlayerActor::TPlayerActor(const TCharacterPictureList* pictures, const TSampleSet& sounds,
-                           int32_t sprite)
-    : TCharacterActor(pictures, sounds, sprite) {
-  if (PanelFull) StatusBitmap.reset(create_bitmap(PanelFull->w, PanelFull->h));
+                           int32_t sprite, THeartPanels panels)
+    : TCharacterActor(pictures, sounds, sprite), Panels(panels) {
+  if (Panels.Full) StatusBitmap.reset(create_bitmap(Panels.Full->w, Panels.Full->h));
   Kind = KIND_PLAYER;
 }
 
@@ -67,8 +67,8 @@ void TPlayerActor::PlaceAt(int32_t tileX, int32_t tileY) {
   Sprite = AllocateSprite();
   State = STATE_READY;
   Facing = DIR_S;
-  if (StatusBitmap && PanelFull) {
-    blit(PanelFull, StatusBitmap.get(), 0, 0, 0, 0, StatusBitmap->w, StatusBitmap->h);
+  if (StatusBitmap && Panels.Full) {
+    blit(Panels.Full, StatusBitmap.get(), 0, 0, 0, 0, StatusBitmap->w, StatusBitmap->h);
   }
   // A full table leaves the hero without a slot; every operation then leaves the table alone.
   if (!IsSlot(Sprite)) return;
@@ -103,11 +103,11 @@ void TPlayerActor::CameraOrigin(int32_t& x, int32_t& y) const {
 
 void TPlayerActor::DrawStatus(BITMAP* dest, int x, int y) {
   if (ShownHealth != Health) {
-    if (StatusBitmap && PanelEmpty && PanelFull) {
-      blit(PanelEmpty, StatusBitmap.get(), 0, 0, 0, 0, PANEL_W, PANEL_H);
+    if (StatusBitmap && Panels.Empty && Panels.Full) {
+      blit(Panels.Empty, StatusBitmap.get(), 0, 0, 0, 0, PANEL_W, PANEL_H);
       // The filled part grows from the bottom; below 0 health the row lies under the panel.
       const int row = 25 - (Health * 24) / 10;
-      blit(PanelFull, StatusBitmap.get(), 0, row, 0, row, PANEL_W, PANEL_H);
+      blit(Panels.Full, StatusBitmap.get(), 0, row, 0, row, PANEL_W, PANEL_H);
     }
     ShownHealth = Health;
   }
@@ -199,7 +199,9 @@ void TKnight::Hurt(int32_t damage) {
   }
 }
 
-TTorchMan::TTorchMan() : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite()) {}
+TTorchMan::TTorchMan()
+    : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite(),
+                   {TorchPanelEmpty, TorchPanelFull}) {}
 
 void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
   TPlayerActor::PlaceAt(tileX, tileY);

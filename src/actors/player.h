@@ -3,9 +3,17 @@
 
 #include "actors/actor.h"
 
+// The two pictures a hero's health panel is composed from. Borrowed from the data.
+struct THeartPanels {
+  BITMAP* Empty = nullptr;
+  BITMAP* Full = nullptr;
+};
+
 class TPlayerActor : public TCharacterActor {
  public:
-  TPlayerActor(const TCharacterPictureList* pictures, const TSampleSet& sounds, int32_t sprite);
+  // The panels default to the shared pair; the torch-bearer passes his own.
+  TPlayerActor(const TCharacterPictureList* pictures, const TSampleSet& sounds, int32_t sprite,
+               THeartPanels panels = {PanelEmpty, PanelFull});
 
   // Called by level generation for each hero: full health, a new slot, standing at the tile.
   virtual void PlaceAt(int32_t tileX, int32_t tileY);
@@ -16,6 +24,7 @@ class TPlayerActor : public TCharacterActor {
 
   int32_t ShownHealth = 0;
   BitmapPtr StatusBitmap;
+  THeartPanels Panels;
 };
 
 class TKnight : public TPlayerActor {

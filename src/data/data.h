@@ -28,8 +28,10 @@ extern DatafilePtr SoundFile;
 
 // Borrowed from the files above.
 extern BITMAP* TileSetBitmap;
-extern BITMAP* PanelEmpty;
-extern BITMAP* PanelFull;
+extern BITMAP* PanelEmpty;      // gui.dat object 0: the knight's, or both heroes'
+extern BITMAP* PanelFull;       // object 1
+extern BITMAP* TorchPanelEmpty; // object 2, or PanelEmpty when the file holds one pair
+extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
 extern TSampleSet ZombieSounds;
@@ -40,10 +42,11 @@ void LoadData();
 // Called once by shutdown.
 void UnloadData();
 
-// Loads one named sheet object from DataPath + file and cuts it into a new picture list.
+// Reads DataPath + file, checked whole, and cuts its sheet named objectName into a new picture
+// list. LoadData does the same for its four sheets from one reading of sprites.dat.
 std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileName,
                                                        const std::string& objectName);
-// Loads a whole datafile from DataPath + file.
+// Loads a whole datafile from DataPath + file, checked whole before any object is made.
 DatafilePtr LoadDatafile(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).
 TSampleSet GetSampleSet(int base);

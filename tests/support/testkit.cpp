@@ -80,8 +80,9 @@ TFakeData::TFakeData(int frameSize) {
   Full.reset(create_bitmap(31, 27));
   clear_to_color(Empty.get(), PanelEmptyColour());
   clear_to_color(Full.get(), PanelFullColour());
-  PanelEmpty = Empty.get();
-  PanelFull = Full.get();
+  // One pair for both heroes, as in a gui.dat that holds only the shared pair.
+  PanelEmpty = TorchPanelEmpty = Empty.get();
+  PanelFull = TorchPanelFull = Full.get();
 
   for (int i = 0; i < 12; ++i) {
     SAMPLE* sample = create_sample(8, 0, 22050, 16);
@@ -106,7 +107,7 @@ TFakeData::~TFakeData() {
   TorchManPictures.reset();
   SkeletonPictures.reset();
   ZombiePictures.reset();
-  PanelEmpty = PanelFull = nullptr;
+  PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   PlayerSounds = SkeletonSounds = ZombieSounds = TSampleSet{};
   for (SAMPLE* sample : Samples) destroy_sample(sample);
 }

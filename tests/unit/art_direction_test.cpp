@@ -231,12 +231,15 @@ INSTANTIATE_TEST_SUITE_P(Strikers, Strike,
 
 // ---- Status panels.
 
+const char* RimName(THeartRim rim) { return rim == THeartRim::Steel ? "steel" : "bronze"; }
+
 TEST(HealthPanel, KeepsItsSizeAndMaskAndAnOutlineThatShowsOnADarkFloor) {
   EnsureHeadlessAllegro();
   constexpr double LIGHT_OUTLINE = 90;
+  for (THeartRim rim : {THeartRim::Steel, THeartRim::Bronze})
   for (bool full : {false, true}) {
-    SCOPED_TRACE(full ? "full panel" : "empty panel");
-    BitmapPtr panel = DrawPanel(full);
+    SCOPED_TRACE(std::string(RimName(rim)) + (full ? " full panel" : " empty panel"));
+    BitmapPtr panel = DrawPanel(full, rim);
     ASSERT_EQ(31, panel->w);
     ASSERT_EQ(27, panel->h);
     const int mask = bitmap_mask_color(panel.get());
@@ -264,7 +267,9 @@ TEST(HealthPanel, KeepsItsSizeAndMaskAndAnOutlineThatShowsOnADarkFloor) {
 TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
   EnsureHeadlessAllegro();
   constexpr double RIM_LUMA = 90, HOLLOW_BELOW_RIM = 40;
-  BitmapPtr panel = DrawPanel(false);
+  for (THeartRim rim : {THeartRim::Steel, THeartRim::Bronze}) {
+  SCOPED_TRACE(RimName(rim));
+  BitmapPtr panel = DrawPanel(false, rim);
   const int mask = bitmap_mask_color(panel.get());
   auto depth = [&](int x, int y) {  // steps to the nearest mask pixel or edge, up to 4
     for (int d = 1; d <= 4; ++d)
@@ -297,6 +302,39 @@ TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
   ASSERT_GT(hollows, 0);
   EXPECT_GE(darkestRim, RIM_LUMA);
   EXPECT_LE(hollow / hollows, darkestRim - HOLLOW_BELOW_RIM);
+  }
+}
+
+// The knight's heart is rimmed in cool steel, the torch-bearer's in warm bronze: the mean colour
+// of each outline leans to blue or to red by a clear margin.
+TEST(HealthPanel, TheHeroesHeartsTellApartByTheirMetal) {
+  EnsureHeadlessAllegro();
+  constexpr int MARGIN = 40;
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full panel" : "empty panel");
+    int warmth[2] = {0, 0};  // red minus blue over the outline, steel then bronze
+    for (THeartRim rim : {THeartRim::Steel, THeartRim::Bronze}) {
+      BitmapPtr panel = DrawPanel(full, rim);
+      const int mask = bitmap_mask_color(panel.get());
+      auto opaque = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < panel->w && y < panel->h && getpixel(panel.get(), x, y) != mask;
+      };
+      long sum = 0;
+      int count = 0;
+      for (int y = 0; y < panel->h; ++y)
+        for (int x = 0; x < panel->w; ++x) {
+          if (!opaque(x, y) || (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1)))
+            continue;
+          const int c = getpixel(panel.get(), x, y);
+          sum += getr(c) - getb(c);
+          ++count;
+        }
+      ASSERT_GT(count, 0);
+      warmth[rim == THeartRim::Bronze] = static_cast<int>(sum / count);
+    }
+    EXPECT_LT(warmth[0], 0) << "steel leans to blue";
+    EXPECT_GT(warmth[1], MARGIN) << "bronze leans to red";
+  }
 }
 
 // ---- Rims of rock tops.

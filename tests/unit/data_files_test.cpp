@@ -33,7 +33,12 @@ std::vector<TExpected> Expected(const std::string& file) {
             {DAT_BITMAP, "ZOMBIE", 2048, 2048}};
   }
   if (file == "tileset.dat") return {{DAT_BITMAP, "TILESET", 512, 512}};
-  if (file == "gui.dat") return {{DAT_BITMAP, "PANEL_EMPTY", 31, 27}, {DAT_BITMAP, "PANEL_FULL", 31, 27}};
+  if (file == "gui.dat") {
+    return {{DAT_BITMAP, "PANEL_EMPTY", 31, 27},
+            {DAT_BITMAP, "PANEL_FULL", 31, 27},
+            {DAT_BITMAP, "TORCH_PANEL_EMPTY", 31, 27},
+            {DAT_BITMAP, "TORCH_PANEL_FULL", 31, 27}};
+  }
   std::vector<TExpected> sounds;
   for (const char* group : {"HERO", "SKELETON", "ZOMBIE"})
     for (const char* kind : {"SWING", "PARRY", "ALERT", "PAIN"})
@@ -90,8 +95,11 @@ TEST(DataFilesTest, PanelsShareTheirOutlineAndBottom) {
   EnsureHeadlessAllegro();
   DatafilePtr data(load_datafile("gui.dat"));
   ASSERT_NE(data, nullptr);
-  BITMAP* empty = static_cast<BITMAP*>(data.get()[0].dat);
-  BITMAP* full = static_cast<BITMAP*>(data.get()[1].dat);
+  // The knight's pair, then the torch-bearer's.
+  for (int pair : {0, 2}) {
+  SCOPED_TRACE(pair == 0 ? "knight's panels" : "torch-bearer's panels");
+  BITMAP* empty = static_cast<BITMAP*>(data.get()[pair].dat);
+  BITMAP* full = static_cast<BITMAP*>(data.get()[pair + 1].dat);
   const int mask = bitmap_mask_color(full);
   int differing = 0;
   for (int y = 0; y < 27; ++y) {
@@ -107,6 +115,7 @@ TEST(DataFilesTest, PanelsShareTheirOutlineAndBottom) {
   }
   EXPECT_GT(differing, 200);  // most of the heart fills
   EXPECT_EQ(getpixel(full, 0, 0), mask);
+  }
 }
 
 // The stored tile set is the drawn one, pixel for pixel, and has no transparent holes.

@@ -124,6 +124,31 @@ TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {
   }
 }
 
+// The torch-bearer's hearts are objects 2 and 3 when the file has them; a file with one pair,
+// as players' own files may be, gives that pair to both heroes.
+TEST_F(DataLoadingTest, TorchBearerTakesHisOwnPanelsOrTheSharedPair) {
+  ASSERT_EQ(LoadError(), "");
+  EXPECT_EQ(TorchPanelEmpty, PanelEmpty);
+  EXPECT_EQ(TorchPanelFull, PanelFull);
+
+  Reset();
+  Write("gui.dat", {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27), Picture("TORCH_EMPTY", 31, 27),
+                    Picture("TORCH_FULL", 31, 27)});
+  ASSERT_EQ(LoadError(), "");
+  EXPECT_EQ(PanelEmpty, GuiFile.get()[0].dat);
+  EXPECT_EQ(PanelFull, GuiFile.get()[1].dat);
+  EXPECT_EQ(TorchPanelEmpty, GuiFile.get()[2].dat);
+  EXPECT_EQ(TorchPanelFull, GuiFile.get()[3].dat);
+  UnloadData();
+  EXPECT_EQ(TorchPanelEmpty, nullptr);
+  EXPECT_EQ(TorchPanelFull, nullptr);
+
+  Reset();
+  Write("gui.dat", {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27), Picture("TORCH_EMPTY", 31, 27),
+                    Sound("TORCH_FULL", 10)});
+  EXPECT_EQ(LoadError(), "Object 3 of gui.dat isn't a picture.");
+}
+
 TEST_F(DataLoadingTest, SampleSetsTakeTheirMembersFromTheGroupOrder) {
   ASSERT_EQ(LoadError(), "");
   auto object = [](int n) { return static_cast<SAMPLE*>(SoundFile.get()[n].dat); };

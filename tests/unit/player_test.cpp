@@ -135,6 +135,34 @@ TEST_F(PlayerTest, PanelFillsFromTheRowGivenByHealth) {
   }
 }
 
+// Each hero composes his panel from his own pair: the knight from the shared one, the
+// torch-bearer from his.
+TEST_F(PlayerTest, EachHeroComposesHisPanelFromHisOwnPictures) {
+  BitmapPtr torchEmpty(create_bitmap(31, 27)), torchFull(create_bitmap(31, 27));
+  const int emptyColour = makecol(0, 90, 0), fullColour = makecol(0, 0, 160);
+  clear_to_color(torchEmpty.get(), emptyColour);
+  clear_to_color(torchFull.get(), fullColour);
+  TorchPanelEmpty = torchEmpty.get();
+  TorchPanelFull = torchFull.get();
+  TKnight knight;
+  TTorchMan torch;
+  TorchPanelEmpty = PanelEmpty;
+  TorchPanelFull = PanelFull;
+  ClearSprites();
+  knight.PlaceAt(1, 1);
+  torch.PlaceAt(2, 1);
+  EXPECT_EQ(TFakeData::PanelFullColour(), getpixel(knight.StatusBitmap.get(), 15, 20));
+  EXPECT_EQ(fullColour, getpixel(torch.StatusBitmap.get(), 15, 20));
+  knight.Health = torch.Health = 5;
+  BitmapPtr dest(create_bitmap(64, 64));
+  knight.DrawStatus(dest.get(), 0, 0);
+  torch.DrawStatus(dest.get(), 0, 0);
+  EXPECT_EQ(TFakeData::PanelEmptyColour(), getpixel(knight.StatusBitmap.get(), 15, 2));
+  EXPECT_EQ(TFakeData::PanelFullColour(), getpixel(knight.StatusBitmap.get(), 15, 20));
+  EXPECT_EQ(emptyColour, getpixel(torch.StatusBitmap.get(), 15, 2));
+  EXPECT_EQ(fullColour, getpixel(torch.StatusBitmap.get(), 15, 20));
+}
+
 TEST_F(PlayerTest, PanelIsComposedOnlyWhenHealthChanged) {
   TKnight knight;
   ClearSprites();

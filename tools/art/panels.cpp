@@ -1,6 +1,7 @@
 // The status-panel pictures: a heart, drawn empty (a dark glass in a light rim) and full (glowing
 // red). Both share one light outline, so the full one can be laid over the empty one from any
-// row down, and the heart shows against the dark floor however hurt the hero is.
+// row down, and the heart shows against the dark floor however hurt the hero is. The outline's
+// metal tells whose heart it is.
 #include "art/panels.h"
 
 #include <algorithm>
@@ -18,9 +19,21 @@ float HeartField(float px, float py) {
 
 bool Inside(int x, int y) { return HeartField(x + 0.5f, y + 0.5f) <= 0.0f; }
 
+struct TMetal {
+  int Outline[3];  // light, so the heart shows against the dark floor
+  int Rim[3];      // the empty glass's rim, lit enough to read as a container
+};
+
+const TMetal& MetalOf(THeartRim rim) {
+  static const TMetal STEEL = {{204, 212, 224}, {116, 124, 140}};
+  static const TMetal BRONZE = {{232, 194, 128}, {154, 112, 66}};
+  return rim == THeartRim::Bronze ? BRONZE : STEEL;
+}
+
 }  // namespace
 
-BitmapPtr DrawPanel(bool full) {
+BitmapPtr DrawPanel(bool full, THeartRim rim) {
+  const TMetal& metal = MetalOf(rim);
   BitmapPtr panel(create_bitmap(PANEL_WIDTH, PANEL_HEIGHT));
   clear_to_color(panel.get(), bitmap_mask_color(panel.get()));
   int top = PANEL_HEIGHT, bottom = 0;
@@ -37,15 +50,15 @@ BitmapPtr DrawPanel(bool full) {
                         !Inside(x, y + 1);
       // The outline and the bottom rows are shared, so an empty heart stays empty at 0.
       if (edge || y >= bottom - 1) {
-        putpixel(panel.get(), x, y, makecol(214, 206, 196));
+        putpixel(panel.get(), x, y, makecol(metal.Outline[0], metal.Outline[1], metal.Outline[2]));
         continue;
       }
       // Just inside the outline the empty glass shows its rim, so it reads as a container.
-      bool rim = false;
+      bool nearEdge = false;
       for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) rim = rim || !Inside(x + dx, y + dy);
-      if (rim && !full) {
-        putpixel(panel.get(), x, y, makecol(124, 112, 116));
+        for (int dx = -2; dx <= 2; ++dx) nearEdge = nearEdge || !Inside(x + dx, y + dy);
+      if (nearEdge && !full) {
+        putpixel(panel.get(), x, y, makecol(metal.Rim[0], metal.Rim[1], metal.Rim[2]));
         continue;
       }
       const float t = static_cast<float>(y - top) / std::max(1, bottom - top);

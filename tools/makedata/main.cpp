@@ -48,7 +48,10 @@ void MakeTileSet(const std::string& folder) {
 
 void MakePanels(const std::string& folder) {
   BitmapPtr empty = DrawPanel(false), full = DrawPanel(true);
-  Publish(folder, "gui.dat", {BitmapObject("PANEL_EMPTY", empty.get()), BitmapObject("PANEL_FULL", full.get())},
+  BitmapPtr torchEmpty = DrawPanel(false, THeartRim::Bronze), torchFull = DrawPanel(true, THeartRim::Bronze);
+  Publish(folder, "gui.dat",
+          {BitmapObject("PANEL_EMPTY", empty.get()), BitmapObject("PANEL_FULL", full.get()),
+           BitmapObject("TORCH_PANEL_EMPTY", torchEmpty.get()), BitmapObject("TORCH_PANEL_FULL", torchFull.get())},
           false);
 }
 
