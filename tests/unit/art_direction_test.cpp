@@ -103,10 +103,14 @@ std::vector<TFacingCase> EveryFacingOf(std::vector<TFigure> figures) {
   return cases;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TFacingCase>& info) {
-  return std::string(FIGURE_NAMES[static_cast<int>(info.param.Figure)]) + "_facing_" +
-         FACING_NAMES[info.param.Row];
+std::string FacingCaseName(const TFacingCase& c) {
+  return std::string(FIGURE_NAMES[static_cast<int>(c.Figure)]) + "_facing_" + FACING_NAMES[c.Row];
 }
+
+std::string CaseName(const ::testing::TestParamInfo<TFacingCase>& info) { return FacingCaseName(info.param); }
+
+// A failing case names itself in the messages too, not as bytes.
+void PrintTo(const TFacingCase& c, std::ostream* os) { *os << FacingCaseName(c); }
 
 class WalkCycle : public ::testing::TestWithParam<TFacingCase> {
  protected:
@@ -344,6 +348,8 @@ struct TRimCase {
   int UpperTile, LowerTile;
   bool EastSide;  // the rim lies along the tile's east edge (a right rim), else the west
 };
+
+void PrintTo(const TRimCase& c, std::ostream* os) { *os << c.Name; }
 
 class RimJoin : public ::testing::TestWithParam<TRimCase> {};
 
