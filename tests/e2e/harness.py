@@ -45,6 +45,10 @@ BLUE = (0, 0, 255)
 DARK_RED = (128, 0, 0)
 LIGHT_RED = (255, 128, 128)
 
+# The game's text is Allegro's 8 x 8 font.
+FONT_W = 8
+FONT_H = 8
+
 
 GRID_ROW = re.compile(r"^[X psz]{10}$")
 
@@ -62,6 +66,15 @@ def room_grids(text):
         else:
             rows = []
     return grids
+
+
+def is_centred(box, text, centre=320):
+    """The drawn pixels lie inside the cell row of `text` centred on `centre` and fill most of it."""
+    if box is None:
+        return False
+    width = len(text) * FONT_W
+    left = centre - width // 2
+    return left <= box[0] and box[2] < left + width and box[2] - box[0] >= width - 2 * FONT_W
 
 
 def is_title(shot):

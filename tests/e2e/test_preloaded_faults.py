@@ -7,24 +7,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import BLACK, DARK_RED, LIGHT_RED, WHITE, check, is_title  # noqa: E402
+from harness import BLACK, DARK_RED, FONT_H, LIGHT_RED, WHITE, check, is_centred, is_title  # noqa: E402
 
-FONT_W = 8
-FONT_H = 8
 LOADING_LINE = "Downgrading your system, please wait..."
 
 
 def is_error(shot):
     return shot.count(DARK_RED, 0, 193, 640, 288) > 20000
-
-
-def fits_centred(box, text, centre=320):
-    """The drawn pixels lie inside the cell row of `text` centred on `centre` and fill most of it."""
-    if box is None:
-        return False
-    width = len(text) * FONT_W
-    left = centre - width // 2
-    return left <= box[0] and box[2] < left + width and box[2] - box[0] >= width - 2 * FONT_W
 
 
 def windows_named(display):
@@ -82,7 +71,7 @@ def test_the_loading_line_shows_while_the_data_loads(ctx):
             check(not others, "colours besides the line and black, first %s" % (others[:3],))
             box = shot.bounds(lambda c: c == LIGHT_RED)
             check(box[1] == 240 and box[3] < 240 + FONT_H, "the line's rows are %s" % (box,))
-            check(fits_centred(box, LOADING_LINE), "the line is drawn at %s" % (box,))
+            check(is_centred(box, LOADING_LINE), "the line is drawn at %s" % (box,))
             # One flip: while the loading waits, the screen stays as it is.
             time.sleep(1.0)
             check(game.screenshot().data == shot.data, "the screen changed while the data was held")
@@ -109,9 +98,9 @@ def test_a_level_that_cannot_be_built_shows_the_band_and_exits_1(ctx):
             shot = game.wait_screen(is_error, "the error band", timeout=20)
             message = "Can't create tile bitmap."
             box = shot.bounds(lambda c: c == WHITE, 1, 228, 640, 228 + FONT_H)
-            check(fits_centred(box, message), "the message row is drawn at %s" % (box,))
+            check(is_centred(box, message), "the message row is drawn at %s" % (box,))
             box = shot.bounds(lambda c: c == WHITE, 1, 244, 640, 244 + FONT_H)
-            check(fits_centred(box, "Press <Esc> key to continue"), "the prompt is drawn at %s" % (box,))
+            check(is_centred(box, "Press <Esc> key to continue"), "the prompt is drawn at %s" % (box,))
             # The band lies over the game's fade to black.
             check(shot.count(BLACK, 0, 0, 640, 190) == 640 * 190, "above the band")
             check(len(harness.room_grids(game.stdout)) == 1, "stdout %r" % game.stdout)

@@ -4,10 +4,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import BLACK, BLUE, DARK_RED, GREY, WHITE, check, is_title  # noqa: E402
-
-FONT_W = 8
-FONT_H = 8
+from harness import BLACK, BLUE, DARK_RED, FONT_H, FONT_W, GREY, WHITE, check, is_centred, is_title  # noqa: E402
 
 # The title's lines: top edge, text, colour; each centred on x = 320.
 TITLE_LINES = [
@@ -22,15 +19,6 @@ CREDIT_Y = 448
 def text_box(shot, colour, top, left=0):
     """Bounds of the pixels of `colour` in the 8-pixel text row starting at `top`."""
     return shot.bounds(lambda c: c == colour, left, top, shot.width, top + FONT_H)
-
-
-def is_centred(box, text, centre=320):
-    """The drawn pixels lie inside the cell row of `text` centred on `centre` and fill most of it."""
-    if box is None:
-        return False
-    width = len(text) * FONT_W
-    left = centre - width // 2
-    return left <= box[0] and box[2] < left + width and box[2] - box[0] >= width - 2 * FONT_W
 
 
 def test_no_display_reports_on_standard_output(ctx):

@@ -15,6 +15,7 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "data_objects.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -23,29 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TSampleDeleter {
-  void operator()(SAMPLE* s) const { destroy_sample(s); }
-};
-
-// A picture with detail in it, so that packing leaves both literals and matches.
-TDatafileObject Picture(const std::string& name, int w, int h) {
-  BitmapPtr b(create_bitmap(w, h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) putpixel(b.get(), x, y, makecol((x * 7) & 255, (y * 5) & 255, (x ^ y) & 255));
-  return BitmapObject(name, b.get());
-}
-
+// This file's own sample values, so the files it writes stay byte for byte as they were.
 TDatafileObject Sound(const std::string& name, int bits, bool stereo, int freq, int length) {
-  std::unique_ptr<SAMPLE, TSampleDeleter> s(create_sample(bits, stereo, freq, length));
-  const int values = length * (stereo ? 2 : 1);
-  for (int i = 0; i < values; ++i) {
-    if (bits == 8) {
-      static_cast<uint8_t*>(s->data)[i] = static_cast<uint8_t>(128 + (i % 50) - 25);
-    } else {
-      static_cast<uint16_t*>(s->data)[i] = static_cast<uint16_t>(32768 + (i % 300) * 41);
-    }
-  }
-  return SampleObject(name, s.get());
+  return WavySound(name, bits, stereo, freq, length, {50, 300, 41});
 }
 
 std::vector<TDatafileObject> Sounds(int bits, bool stereo, int freq) {
@@ -57,11 +38,11 @@ std::vector<TDatafileObject> Sounds(int bits, bool stereo, int freq) {
 std::vector<TDatafileObject> ValidObjects(const std::string& file) {
   if (file == "sprites.dat") {
     std::vector<TDatafileObject> sheets;
-    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(Picture(n, 64, 64));
+    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(DetailedPicture(n, 64, 64));
     return sheets;
   }
-  if (file == "tileset.dat") return {Picture("TILESET", 512, 512)};
-  if (file == "gui.dat") return {Picture("PANEL_EMPTY", 31, 27), Picture("PANEL_FULL", 31, 27)};
+  if (file == "tileset.dat") return {DetailedPicture("TILESET", 512, 512)};
+  if (file == "gui.dat") return {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
   return Sounds(16, false, 22050);
 }
 
@@ -496,12 +477,12 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
       files.push_back(copy);
     }
   }
-  std::vector<TDatafileObject> mixed = {Picture("FIRST", 9, 5), Bytes(DAT_DATA, "EMPTY", ""),
+  std::vector<TDatafileObject> mixed = {DetailedPicture("FIRST", 9, 5), Bytes(DAT_DATA, "EMPTY", ""),
                                         Bytes(DAT_DATA, "", "no name"), Bytes(DAT_PALETTE, "PAL", std::string(768, '\x11')),
                                         Sound("BEEP", 8, true, 44100, 33),
                                         // Allegro reads a width as an unsigned word.
                                         Bytes(DAT_BITMAP, "WIDE", Word(8) + Word(40000) + Word(1) + std::string(40000, '\x07'))};
-  mixed.push_back(NestedFile("INNER", {Picture("P", 3, 4), Bytes(DAT_DATA, "D", "abc"),
+  mixed.push_back(NestedFile("INNER", {DetailedPicture("P", 3, 4), Bytes(DAT_DATA, "D", "abc"),
                                        NestedFile("DEEPER", {Sound("S", 16, false, 8000, 5)})}));
   for (const char* form : {"mixed", "mixed-c1", "mixed-c2"}) {
     Write(form, mixed, std::string(form) == "mixed-c1", std::string(form) == "mixed-c2");
@@ -518,8 +499,8 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
 
 // Sheets are found by name whatever its case, as Allegro finds them, and the first one counts.
 TEST_F(DataCheckTest, SheetsAreFoundByNameInAnyCase) {
-  std::vector<TDatafileObject> sheets = {Picture("player", 64, 64), Picture("PLAYER", 8, 8)};
-  for (const char* n : {"TorchMan", "SKELETON", "zombie"}) sheets.push_back(Picture(n, 64, 64));
+  std::vector<TDatafileObject> sheets = {DetailedPicture("player", 64, 64), DetailedPicture("PLAYER", 8, 8)};
+  for (const char* n : {"TorchMan", "SKELETON", "zombie"}) sheets.push_back(DetailedPicture(n, 64, 64));
   Write("sprites.dat", sheets, true);
   EXPECT_EQ(LoadError(), "");
   auto list = LoadPictureList("sprites.dat", "PLAYER");

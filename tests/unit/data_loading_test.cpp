@@ -11,6 +11,7 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "data_objects.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -19,20 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TSampleDeleter {
-  void operator()(SAMPLE* s) const { destroy_sample(s); }
-};
-
+// Flat, unlike the detailed pictures: the tests read its colour back after loading.
 TDatafileObject Picture(const std::string& name, int w, int h) {
   BitmapPtr b(create_bitmap(w, h));
   clear_to_color(b.get(), makecol(90, 80, 70));
   return BitmapObject(name, b.get());
 }
 
+// 16-bit mono whose values climb by one from the middle, never starting again.
 TDatafileObject Sound(const std::string& name, int length) {
-  std::unique_ptr<SAMPLE, TSampleDeleter> s(create_sample(16, 0, 22050, length));
-  for (int i = 0; i < length; ++i) static_cast<uint16_t*>(s->data)[i] = static_cast<uint16_t>(32768 + i);
-  return SampleObject(name, s.get());
+  TSampleWave ramp;
+  ramp.Period16 = length;
+  ramp.Step16 = 1;
+  return WavySound(name, 16, false, 22050, length, ramp);
 }
 
 std::vector<TDatafileObject> Sheets(std::vector<std::string> names) {

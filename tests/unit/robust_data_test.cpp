@@ -17,6 +17,7 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "data_objects.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -27,52 +28,20 @@ namespace {
 
 const char* const FILES[] = {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"};
 
-struct TSampleDeleter {
-  void operator()(SAMPLE* s) const { destroy_sample(s); }
-};
-
-// A picture with some detail, so that packing leaves real match and literal codes to damage.
-TDatafileObject Picture(const std::string& name, int w, int h) {
-  BitmapPtr b(create_bitmap(w, h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) putpixel(b.get(), x, y, makecol((x * 7) & 255, (y * 5) & 255, (x ^ y) & 255));
-  return BitmapObject(name, b.get());
-}
-
-TDatafileObject Sound(const std::string& name, int bits, bool stereo, int length) {
-  std::unique_ptr<SAMPLE, TSampleDeleter> s(create_sample(bits, stereo, 22050, length));
-  const int values = length * (stereo ? 2 : 1);
-  for (int i = 0; i < values; ++i) {
-    if (bits == 8) {
-      static_cast<uint8_t*>(s->data)[i] = static_cast<uint8_t>(128 + (i % 40) - 20);
-    } else {
-      static_cast<uint16_t*>(s->data)[i] = static_cast<uint16_t>(32768 + (i % 400) * 37);
-    }
-  }
-  return SampleObject(name, s.get());
-}
-
 std::vector<TDatafileObject> SmallObjects(const std::string& file) {
   if (file == "sprites.dat") {
     std::vector<TDatafileObject> sheets;
-    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(Picture(n, 64, 64));
+    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(DetailedPicture(n, 64, 64));
     return sheets;
   }
-  if (file == "tileset.dat") {
-    // Stored with 8-bit pixels, a quarter of the bytes of the real one: it loads before the
-    // panels and sounds in every case.
-    TDatafileObject tiles;
-    tiles.Type = DAT_BITMAP;
-    tiles.Name = "TILESET";
-    tiles.Data = {0, 8, 2, 0, 2, 0};
-    for (int y = 0; y < 512; ++y)
-      for (int x = 0; x < 512; ++x) tiles.Data.push_back(static_cast<uint8_t>((x / 8) ^ (y / 8)));
-    return {tiles};
-  }
-  if (file == "gui.dat") return {Picture("PANEL_EMPTY", 31, 27), Picture("PANEL_FULL", 31, 27)};
+  // A quarter of the bytes of the real one: it loads before the panels and sounds in every case.
+  if (file == "tileset.dat") return {SmallTileSet()};
+  if (file == "gui.dat") return {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
   std::vector<TDatafileObject> sounds;
   // Both depths and both channel layouts, so every sample header form is damaged somewhere.
-  for (int i = 0; i < 12; ++i) sounds.push_back(Sound("S" + std::to_string(i), i % 2 ? 8 : 16, i % 3 == 0, 60 + i));
+  for (int i = 0; i < 12; ++i) {
+    sounds.push_back(WavySound("S" + std::to_string(i), i % 2 ? 8 : 16, i % 3 == 0, 22050, 60 + i));
+  }
   return sounds;
 }
 

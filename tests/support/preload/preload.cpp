@@ -62,34 +62,33 @@ bool RefusesBitmap(int w, int h) {
   return std::sscanf(size, "%dx%d", &refusedW, &refusedH) == 2 && refusedW == w && refusedH == h;
 }
 
+// Both opens: the mode is there only when the flags call for one, so only then is it read.
+int OpenAfterHold(OpenFunction real, const char* path, int flags, va_list rest) {
+  const mode_t mode = NeedsMode(flags) ? static_cast<mode_t>(va_arg(rest, int)) : 0;
+  HoldIfAsked(path);
+  return real(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (NeedsMode(flags)) {
-    va_list rest;
-    va_start(rest, flags);
-    mode = static_cast<mode_t>(va_arg(rest, int));
-    va_end(rest);
-  }
-  HoldIfAsked(path);
   static const OpenFunction real = Next<OpenFunction>("open");
-  return real(path, flags, mode);
+  va_list rest;
+  va_start(rest, flags);
+  const int file = OpenAfterHold(real, path, flags, rest);
+  va_end(rest);
+  return file;
 }
 
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (NeedsMode(flags)) {
-    va_list rest;
-    va_start(rest, flags);
-    mode = static_cast<mode_t>(va_arg(rest, int));
-    va_end(rest);
-  }
-  HoldIfAsked(path);
   static const OpenFunction real = Next<OpenFunction>("open64");
-  return real(path, flags, mode);
+  va_list rest;
+  va_start(rest, flags);
+  const int file = OpenAfterHold(real, path, flags, rest);
+  va_end(rest);
+  return file;
 }
 
 FILE* fopen(const char* path, const char* how) {
