@@ -42,4 +42,4 @@ void BM_GenerateLevel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GenerateLevel)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly();
+BENCHMARK(BM_GenerateLevel)->Unit(benchmark::kMicrosecond);

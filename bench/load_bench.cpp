@@ -1,14 +1,35 @@
-// How long start-up spends loading the generated data files and cutting the sprite sheets.
+// How long start-up spends loading the generated data files and cutting the sprite sheets, and
+// what other ways of storing the same sheets would take to read.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/actor.h"
 #include "data/data.h"
+#include "main/config.h"
+#include "makedata/datafile_writer.h"
 #include "testkit.h"
 
 namespace {
 
-// Runs in the build folder, where the generator leaves the data files.
-void BM_LoadData(benchmark::State& state) {
+const char* const SHEETS[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
+
+// The generated data files in the working folder, or else beside the benchmark.
+void FindDataFiles() {
   EnsureHeadlessAllegro();
+  if (std::filesystem::is_regular_file(DataPath + "sprites.dat")) return;
+  char exe[1024], folder[1024];
+  get_executable_name(exe, sizeof exe);
+  replace_filename(folder, exe, "", sizeof folder);
+  DataPath = folder;
+}
+
+void BM_LoadData(benchmark::State& state) {
+  FindDataFiles();
   for (auto _ : state) {
     LoadData();
     benchmark::DoNotOptimize(TileSetBitmap);
@@ -17,6 +38,86 @@ void BM_LoadData(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The four sheets as the game reads them, one object at a time, without cutting.
+void ReadSheets(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    for (const char* name : SHEETS) {
+      DatafileObjectPtr sheet(load_datafile_object(path.c_str(), name));
+      if (!sheet) state.SkipWithError("a sheet is missing");
+      benchmark::DoNotOptimize(sheet.get());
+    }
+  }
+}
+
+void BM_ReadSheets(benchmark::State& state) {
+  FindDataFiles();
+  ReadSheets(state, DataPath + "sprites.dat");
+}
+
+// The same sheets stored at another depth, or packed, in a scratch file; its pixels are checked against the
+// generated ones first, since an option that changes a pixel is no option.
+void BM_ReadSheetsStoredAs(benchmark::State& state) {
+  FindDataFiles();
+  const int depth = static_cast<int>(state.range(0));
+  const bool packed = state.range(1) != 0;
+  const std::string scratch =
+      (std::filesystem::temp_directory_path() / ("zarvedel_sheets_" + std::to_string(depth) + (packed ? "p" : "") + ".dat")).string();
+  std::vector<TDatafileObject> objects;
+  std::vector<DatafileObjectPtr> originals;
+  for (const char* name : SHEETS) {
+    originals.emplace_back(load_datafile_object((DataPath + "sprites.dat").c_str(), name));
+    objects.push_back(BitmapObject(name, static_cast<BITMAP*>(originals.back()->dat), depth));
+  }
+  WriteDatafile(scratch, objects, packed);
+  for (size_t i = 0; i < originals.size(); ++i) {
+    DatafileObjectPtr copy(load_datafile_object(scratch.c_str(), SHEETS[i]));
+    BITMAP* a = static_cast<BITMAP*>(originals[i]->dat);
+    BITMAP* b = copy ? static_cast<BITMAP*>(copy->dat) : nullptr;
+    bool same = b && a->w == b->w && a->h == b->h;
+    for (int y = 0; same && y < a->h; ++y) {
+      for (int x = 0; same && x < a->w; ++x) same = (getpixel(a, x, y) & 0xFFFFFF) == (getpixel(b, x, y) & 0xFFFFFF);
+    }
+    if (!same) state.SkipWithError("the stored sheets differ from the generated ones");
+  }
+  ReadSheets(state, scratch);
+  std::remove(scratch.c_str());
+}
+
+// The whole sprite file read in one go, objects found by name afterwards.
+void BM_ReadSheetsWholeFile(benchmark::State& state) {
+  FindDataFiles();
+  const std::string path = DataPath + "sprites.dat";
+  for (auto _ : state) {
+    DatafilePtr file(load_datafile(path.c_str()));
+    for (const char* name : SHEETS) benchmark::DoNotOptimize(find_datafile_object(file.get(), name));
+  }
+}
+
+// Cutting the four loaded sheets into picture lists.
+void BM_CutSheets(benchmark::State& state) {
+  FindDataFiles();
+  std::vector<DatafileObjectPtr> sheets;
+  for (const char* name : SHEETS) {
+    sheets.emplace_back(load_datafile_object((DataPath + "sprites.dat").c_str(), name));
+  }
+  for (auto _ : state) {
+    for (const DatafileObjectPtr& sheet : sheets) {
+      TCharacterPictureList pictures(static_cast<BITMAP*>(sheet->dat));
+      benchmark::DoNotOptimize(pictures.Frames[1][0].get());
+    }
+  }
+}
 
 }  // namespace
+
+// A load takes about half a second: a few seconds give several of them.
+BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ReadSheets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadSheetsStoredAs)
+    ->Args({24, 0})
+    ->Args({-32, 0})
+    ->Args({32, 1})
+    ->ArgNames({"depth", "packed"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadSheetsWholeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CutSheets)->Unit(benchmark::kMillisecond)->MinTime(2.0);

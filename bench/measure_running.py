@@ -4,14 +4,17 @@
 under its own Xvfb, starts a game, keeps the knight walking and changing direction, and reports:
 
   start-up   launch until the title's first faded-in frame       target <= 1.5 s
-  cpu        the game process's user + system time over the walk target <= 25 % of one core
+  cpu        the game process's user + system time over the walk target <= 12 % of one core
   frames/s   frames drawn during the game                         target >= 60
   steps/s    logic steps during the game                          target 100 (held)
 
 The stats build is the game itself plus counters that write to the file named by
 ZARVEDEL_STATS_FILE; the normal game prints and does nothing more. Usage:
 
-  python3 bench/measure_running.py [--build build] [--seconds 10] [--runs 3]
+  python3 bench/measure_running.py [--build build] [--seconds 10] [--runs 3] [--cpus 0,1]
+
+--cpus pins the game (every thread of it, with taskset) to those processors once its window
+is up, as on a small machine; the X server is left free.
 
 Run it on an otherwise quiet machine: other busy processes slow the game and the X server.
 """
@@ -20,6 +23,7 @@ import argparse
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -29,7 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import harness  # noqa: E402
 
 TARGET_STARTUP_S = 1.5
-TARGET_CPU_PERCENT = 25.0
+TARGET_CPU_PERCENT = 12.0
 TARGET_FPS = 60.0
 TARGET_STEPS = 100.0
 
@@ -69,23 +73,31 @@ def walk(game, seconds):
         turn += 1
 
 
-def one_run(ctx, seconds):
+def pin(pid, cpus):
+    """Binds every thread of the process to the processors in `cpus` (taskset's list form)."""
+    subprocess.run(["taskset", "--all-tasks", "--cpu-list", "--pid", cpus, str(pid)],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def one_run(ctx, seconds, cpus):
     folder = tempfile.mkdtemp(prefix="zarvedel_stats_")
     try:
-        return measured_run(ctx, os.path.join(folder, "stats.txt"), seconds)
+        return measured_run(ctx, os.path.join(folder, "stats.txt"), seconds, cpus)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def measured_run(ctx, stats_path, seconds):
+def measured_run(ctx, stats_path, seconds, cpus):
     os.environ["ZARVEDEL_STATS_FILE"] = stats_path
     with ctx.display() as display:
         game = ctx.start(display, "-windowed")
         launched = time.monotonic_ns()
         with game:
             game.wait_window()
-            game.start_game(1)
             pid = game.process.pid
+            if cpus:
+                pin(pid, cpus)
+            game.start_game(1)
             xvfb = display.process.pid
             cpu0, x0, t0 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
             walk(game, seconds)
@@ -120,16 +132,20 @@ def main():
                         help="build folder holding zarvedel_stats and the data files")
     parser.add_argument("--seconds", type=float, default=10.0, help="length of the walk")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--cpus", default="",
+                        help="pin the game to these processors, for example 0,1 (taskset)")
     options = parser.parse_args()
     exe = os.path.join(options.build, "zarvedel_stats")
     if not os.path.isfile(exe):
         sys.exit("%s is missing: build it with cmake --build %s" % (exe, options.build))
+    if options.cpus and not shutil.which("taskset"):
+        sys.exit("--cpus needs taskset (util-linux)")
     # Pictures of a failed wait land here; an empty folder is removed at the end.
     ctx = harness.Context(exe, options.build, tempfile.mkdtemp(prefix="zarvedel_measure_"))
 
     runs = []
     for number in range(1, options.runs + 1):
-        run = one_run(ctx, options.seconds)
+        run = one_run(ctx, options.seconds, options.cpus)
         runs.append(run)
         print("run %d: start-up %.2f s, cpu %.1f %% (Xvfb %.1f %%), %.1f frames/s, %.1f steps/s "
               "over %.1f s of play" % (number, run["startup"], run["cpu"], run["xvfb"], run["fps"],
@@ -139,7 +155,8 @@ def main():
         return statistics.median(r[name] for r in runs)
 
     startup, cpu, fps, steps = median("startup"), median("cpu"), median("fps"), median("steps")
-    print("median of %d runs:" % len(runs))
+    print("median of %d runs%s:" % (len(runs), ", the game pinned to processors " + options.cpus
+                                    if options.cpus else ""))
     print("  start-up  %6.2f s      target <= %.1f s   %s" % (startup, TARGET_STARTUP_S,
                                                              verdict(startup <= TARGET_STARTUP_S)))
     print("  cpu       %6.1f %%      target <= %.0f %%    %s" % (cpu, TARGET_CPU_PERCENT,

@@ -116,6 +116,6 @@ void BM_LogicTick(benchmark::State& state) {
     TChaseLevel::Tick();
   }
 }
-BENCHMARK(BM_LogicTick)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogicTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,13 +1,27 @@
-// World drawing of one frame: the map, the darkness with its light, and ten characters.
+// The frame the game draws: a generated level from the real data files, map, light, figures and
+// panels composed into a memory back buffer, with 42 or the usual few characters in view; and
+// its parts and blends timed in pairs against Allegro's own calls, reported as ratios.
 #include <benchmark/benchmark.h>
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "actors/actor.h"
+#include "actors/player.h"
+#include "crowded_level.h"
+#include "graphics/blend.h"
 #include "graphics/light.h"
+#include "main/config.h"
+#include "main/game.h"
 #include "testkit.h"
 #include "world/sprites.h"
 #include "world/tilemap.h"
@@ -16,179 +30,242 @@ namespace {
 
 constexpr int VIEW_W = 640;
 constexpr int VIEW_H = 480;
-constexpr int CAM_X = 1632;
-constexpr int CAM_Y = 2224;
+// Characters in view: 40 monsters gathered round both heroes, or three of them.
+constexpr int CROWD = 40;
+constexpr int FEW = 3;
 
-// The generated data files if they lie in the working folder or beside the benchmark.
-DATAFILE* LoadFromBuild(const char* name) {
-  if (DATAFILE* file = load_datafile(name)) return file;
-  char exe[1024], path[1024];
+// The generated data files in the working folder, or else beside the benchmark.
+void FindDataFiles() {
+  if (std::filesystem::is_regular_file(DataPath + "sprites.dat")) return;
+  char exe[1024], folder[1024];
   get_executable_name(exe, sizeof exe);
-  replace_filename(path, exe, name, sizeof path);
-  return load_datafile(path);
+  replace_filename(folder, exe, "", sizeof folder);
+  DataPath = folder;
 }
 
-// Stand-in sheet: 8 x 8 frames of 256 x 256, a figure of the real one's size on the mask colour.
-BitmapPtr StandInSheet(int shade) {
-  BitmapPtr sheet(create_bitmap(8 * 256, 8 * 256));
-  clear_to_color(sheet.get(), makecol(255, 0, 255));
-  for (int row = 0; row < 8; ++row) {
-    for (int col = 0; col < 8; ++col) {
-      const int x = col * 256, y = row * 256;
-      ellipsefill(sheet.get(), x + 127, y + 137, 25, 50, makecol(shade, 120 + row * 10, 60));
-      circlefill(sheet.get(), x + 127, y + 95, 12, makecol(220, 180, 150));
-      if (col == 4) rectfill(sheet.get(), x + 40, y + 130, x + 100, y + 136, makecol(200, 200, 210));
-    }
-  }
-  return sheet;
-}
-
-BitmapPtr StandInTileSet() {
-  BitmapPtr picture(create_bitmap(512, 512));
-  for (int i = 0; i < 64; ++i) {
-    const int x = (i % 8) * 64, y = (i / 8) * 64;
-    rectfill(picture.get(), x, y, x + 63, y + 63, makecol(60 + i, 50 + i / 2, 40));
-    for (int k = 0; k < 64; k += 8) hline(picture.get(), x, y + k, x + 63, makecol(30, 30, 30));
-  }
-  return picture;
-}
-
-// Everything one world frame needs, built once for all benchmarks.
-struct TWorldScene {
-  TWorldScene() {
+// One level at a time; a benchmark asking for another crowd rebuilds it.
+struct TFrameScene {
+  explicit TFrameScene(int inView) : InView(inView) {
     EnsureHeadlessAllegro();
-    DatafilePtr sprites(LoadFromBuild("sprites.dat"));
-    DatafilePtr tileset(LoadFromBuild("tileset.dat"));
-    const char* names[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
-    for (int i = 0; i < 4; ++i) {
-      DATAFILE* object = sprites ? find_datafile_object(sprites.get(), names[i]) : nullptr;
-      if (object && object->type == DAT_BITMAP) {
-        Sheets[i] = std::make_unique<TCharacterPictureList>(static_cast<BITMAP*>(object->dat));
-      } else {
-        Sheets[i] = std::make_unique<TCharacterPictureList>(StandInSheet(60 + 40 * i).get());
-        StandIns = true;
-      }
-    }
-    if (tileset && tileset.get()[0].type == DAT_BITMAP) {
-      BuildTileSet(static_cast<BITMAP*>(tileset.get()[0].dat));
-    } else {
-      BuildTileSet(StandInTileSet().get());
-      StandIns = true;
-    }
-    for (int tx = 1; tx <= MAP_SIZE; ++tx) {
-      for (int ty = 1; ty <= MAP_SIZE; ++ty) TileMap[tx][ty] = (tx * 7 + ty * 3) % 64;
-    }
-    InitLight();
-    BackBuffer.reset(create_bitmap(VIEW_W, VIEW_H));
-    clear_to_color(BackBuffer.get(), makecol(90, 80, 70));
-
-    // Ten characters in view, spread around the light-bearer, each facing and posing differently.
-    ClearSprites();
-    for (int i = 0; i < 10; ++i) {
-      const int32_t slot = AllocateSprite();
-      TSpriteSlot& s = SpriteSlots[slot];
-      s.X = CAM_X + 40 + (i % 5) * 120;
-      s.Y = CAM_Y + 80 + (i / 5) * 200;
-      s.OffsetX = CHARACTER_OFFSET_X;
-      s.OffsetY = CHARACTER_OFFSET_Y;
-      s.Picture = Sheets[i % 4]->Frames[1 + i % 8][i % 8].get();
-    }
-    SpriteSlots[0].X = 1920;
-    SpriteSlots[0].Y = 2432;
-    SetLightSource(0);
+    FindDataFiles();
+    Level = std::make_unique<TCrowdedLevel>(inView);
+    // A few steps, so the figures stand in their walking and striking poses.
+    TCrowdedLevel::Tick(5);
+    BackBuffer.reset(create_bitmap_ex(32, VIEW_W, VIEW_H));
+    Shown = TCrowdedLevel::CharactersInView();
+    std::memcpy(Order, SpriteOrder, sizeof Order);
+  }
+  // Every frame starts from the same depth order, so each draws the same figures the same way.
+  void Compose() {
+    std::memcpy(SpriteOrder, Order, sizeof Order);
+    ComposeFrame(BackBuffer.get());
+  }
+  // ComposeFrame's camera.
+  static void Camera(int32_t& x, int32_t& y) {
+    x = 0;
+    y = 0;
+    if (auto* torchMan = dynamic_cast<TPlayerActor*>(PlayerList->At(1))) torchMan->CameraOrigin(x, y);
   }
 
-  // The world's own bitmaps go before Allegro shuts down at exit.
-  ~TWorldScene() {
-    FreeLight();
-    FreeTileSet();
-  }
-
-  std::unique_ptr<TCharacterPictureList> Sheets[4];
+  int InView;
+  std::unique_ptr<TCrowdedLevel> Level;
   BitmapPtr BackBuffer;
-  bool StandIns = false;
+  int Shown = 0;
+  int32_t Order[MAX_SPRITES];
 };
 
-TWorldScene& Scene(benchmark::State& state) {
-  static TWorldScene scene;
-  state.SetLabel(scene.StandIns ? "stand-in data" : "generated data");
-  return scene;
+std::unique_ptr<TFrameScene> CurrentScene;
+
+// The scene goes before Allegro and the game's lists at exit: handlers registered later run
+// sooner, and this one is registered after both were set up.
+void ReleaseScene() { CurrentScene.reset(); }
+
+TFrameScene& Scene(benchmark::State& state, int inView) {
+  if (!CurrentScene) {
+    CurrentScene = std::make_unique<TFrameScene>(inView);
+    std::atexit(ReleaseScene);
+  } else if (CurrentScene->InView != inView) {
+    CurrentScene.reset();
+    CurrentScene = std::make_unique<TFrameScene>(inView);
+  }
+  state.counters["in_view"] = CurrentScene->Shown;
+  return *CurrentScene;
+}
+
+// The game's path or Allegro's, for one benchmark.
+class TBlendingPath {
+ public:
+  explicit TBlendingPath(bool allegro) : Saved(AllegroBlending) { AllegroBlending = allegro; }
+  ~TBlendingPath() { AllegroBlending = Saved; }
+
+ private:
+  bool Saved;
+};
+
+// The plain loops' instruction set of range(n) for one benchmark: 0 the x86-64 baseline,
+// 1 SSE4.1, 2 AVX2. False, and the benchmark skipped, when the processor has not got it.
+class TPixelLoopsUsed {
+ public:
+  TPixelLoopsUsed(benchmark::State& state, int n) : Saved(PixelLoops) {
+    const auto loops = static_cast<TPixelLoops>(state.range(n));
+    Runs = loops <= WidestPixelLoops();
+    if (!Runs) state.SkipWithError("this processor has not got these instructions");
+    PixelLoops = loops;
+  }
+  ~TPixelLoopsUsed() { PixelLoops = Saved; }
+  bool Runs;
+
+ private:
+  TPixelLoops Saved;
+};
+
+// Allegro's full-screen blend: the yardstick every ratio below is measured against.
+void AllegroFullScreenBlend(BITMAP* target) {
+  set_alpha_blender();
+  draw_trans_sprite(target, LightMask.get(), 0, 0);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration runs one round of every contender in turn, each round `calls` calls long, so
+// that the machine's changing pace falls on all of them alike. Reports each contender's
+// median round per call in microseconds, and the medians' ratios to the last contender.
+void TimeInTurn(benchmark::State& state, const std::vector<std::string>& names,
+                const std::vector<std::function<void()>>& contenders, int calls) {
+  std::vector<std::vector<double>> rounds(contenders.size());
+  for (auto _ : state) {
+    for (size_t c = 0; c < contenders.size(); ++c) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < calls; ++i) contenders[c]();
+      benchmark::ClobberMemory();
+      const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+      rounds[c].push_back(spent.count() / calls);
+    }
+  }
+  const double yardstick = Median(rounds.back());
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    state.counters[names[c] + "_us"] = Median(rounds[c]);
+    if (c + 1 < contenders.size()) state.counters[names[c] + "_ratio"] = Median(rounds[c]) / yardstick;
+  }
 }
 
 void BM_WorldFrame(benchmark::State& state) {
-  BITMAP* target = Scene(state).BackBuffer.get();
+  TFrameScene& scene = Scene(state, static_cast<int>(state.range(0)));
+  TBlendingPath path(false);
   for (auto _ : state) {
-    DrawMap(target, CAM_X, CAM_Y);
-    DrawLight(target, CAM_X, CAM_Y);
-    DrawSprites(target, CAM_X, CAM_Y);
+    scene.Compose();
     benchmark::ClobberMemory();
   }
 }
 
-void BM_DrawMap(benchmark::State& state) {
-  BITMAP* target = Scene(state).BackBuffer.get();
+// The same frame with every blend through Allegro's calls.
+void BM_WorldFrameAllegroBlending(benchmark::State& state) {
+  TFrameScene& scene = Scene(state, static_cast<int>(state.range(0)));
+  TBlendingPath path(true);
   for (auto _ : state) {
-    DrawMap(target, CAM_X, CAM_Y);
+    scene.Compose();
+    benchmark::ClobberMemory();
+  }
+}
+
+// The frame against Allegro's full-screen blend, and against itself drawn by Allegro's calls.
+// frame_ratio: the frame / the full-screen blend; allegro_frame_ratio: Allegro's frame / the blend.
+void BM_FrameAgainstAllegro(benchmark::State& state) {
+  TPixelLoopsUsed loops(state, 1);
+  if (!loops.Runs) return;
+  TFrameScene& scene = Scene(state, static_cast<int>(state.range(0)));
+  BITMAP* target = scene.BackBuffer.get();
+  TimeInTurn(state, {"frame", "allegro_frame", "blend"},
+             {[&] {
+                TBlendingPath path(false);
+                scene.Compose();
+              },
+              [&] {
+                TBlendingPath path(true);
+                scene.Compose();
+              },
+              [&] { AllegroFullScreenBlend(target); }},
+             3);
+  state.counters["frame_vs_allegro_frame"] =
+      state.counters["frame_ratio"].value / state.counters["allegro_frame_ratio"].value;
+}
+
+// The light pass (mask built, then blended over the frame) against Allegro's full-screen blend.
+void BM_LightAgainstAllegroBlend(benchmark::State& state) {
+  TPixelLoopsUsed loops(state, 0);
+  if (!loops.Runs) return;
+  TFrameScene& scene = Scene(state, CROWD);
+  BITMAP* target = scene.BackBuffer.get();
+  int32_t camX = 0, camY = 0;
+  TFrameScene::Camera(camX, camY);
+  DrawMap(target, camX, camY);
+  TBlendingPath path(false);
+  TimeInTurn(state, {"light", "blend"},
+             {[&] { DrawLight(target, camX, camY); }, [&] { AllegroFullScreenBlend(target); }}, 5);
+}
+
+void BM_DrawMap(benchmark::State& state) {
+  TFrameScene& scene = Scene(state, CROWD);
+  int32_t camX = 0, camY = 0;
+  TFrameScene::Camera(camX, camY);
+  for (auto _ : state) {
+    DrawMap(scene.BackBuffer.get(), camX, camY);
     benchmark::ClobberMemory();
   }
 }
 
 void BM_DrawLight(benchmark::State& state) {
-  BITMAP* target = Scene(state).BackBuffer.get();
+  TFrameScene& scene = Scene(state, CROWD);
+  int32_t camX = 0, camY = 0;
+  TFrameScene::Camera(camX, camY);
+  TBlendingPath path(state.range(0) != 0);
   for (auto _ : state) {
-    DrawLight(target, CAM_X, CAM_Y);
+    DrawLight(scene.BackBuffer.get(), camX, camY);
     benchmark::ClobberMemory();
   }
 }
 
-// The yardstick for DrawLight: the screen-sized alpha blend of the mask alone.
 void BM_FullScreenAlphaBlend(benchmark::State& state) {
-  BITMAP* target = Scene(state).BackBuffer.get();
-  DrawLight(target, CAM_X, CAM_Y);
+  TFrameScene& scene = Scene(state, CROWD);
   for (auto _ : state) {
-    set_alpha_blender();
-    draw_trans_sprite(target, LightMask.get(), 0, 0);
+    AllegroFullScreenBlend(scene.BackBuffer.get());
     benchmark::ClobberMemory();
   }
   set_trans_blender(0, 0, 0, 128);
 }
 
-// The mask built with the translucent fill and stamp, for comparison with DrawLight's copies.
-void BM_TranslucentMaskBuild(benchmark::State& state) {
-  Scene(state);
-  const TSpriteSlot& light = SpriteSlots[LightSource];
-  for (auto _ : state) {
-    set_write_alpha_blender();
-    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-    rectfill(LightMask.get(), 0, 0, VIEW_W, VIEW_H, DarknessColour);
-    draw_trans_sprite(LightMask.get(), LightGradient.get(), light.X - CAM_X - 168,
-                      light.Y - CAM_Y - 200);
-    drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
-    benchmark::ClobberMemory();
-  }
-  set_trans_blender(0, 0, 0, 128);
-}
-
+// The figures alone, over a frame that holds the light: 1 through Allegro's calls.
 void BM_DrawSprites(benchmark::State& state) {
-  BITMAP* target = Scene(state).BackBuffer.get();
-  DrawLight(target, CAM_X, CAM_Y);
+  TFrameScene& scene = Scene(state, CROWD);
+  int32_t camX = 0, camY = 0;
+  TFrameScene::Camera(camX, camY);
+  DrawLight(scene.BackBuffer.get(), camX, camY);
+  TBlendingPath path(state.range(0) != 0);
   for (auto _ : state) {
-    DrawSprites(target, CAM_X, CAM_Y);
+    std::memcpy(SpriteOrder, scene.Order, sizeof scene.Order);
+    DrawSprites(scene.BackBuffer.get(), camX, camY);
     benchmark::ClobberMemory();
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly();
-BENCHMARK(BM_DrawMap)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly();
-BENCHMARK(BM_DrawLight)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly();
-BENCHMARK(BM_FullScreenAlphaBlend)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->DisplayAggregatesOnly();
-BENCHMARK(BM_TranslucentMaskBuild)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->DisplayAggregatesOnly();
-BENCHMARK(BM_DrawSprites)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly();
+BENCHMARK(BM_WorldFrame)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldFrameAllegroBlending)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+// The game's own instruction set first (the widest), then the narrower ones.
+BENCHMARK(BM_FrameAgainstAllegro)
+    ->Args({CROWD, 2})
+    ->Args({FEW, 2})
+    ->Args({CROWD, 1})
+    ->Args({CROWD, 0})
+    ->ArgNames({"monsters", "loops"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightAgainstAllegroBlend)->Arg(2)->Arg(1)->Arg(0)->ArgName("loops")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLight)->Arg(0)->Arg(1)->ArgName("allegro")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenAlphaBlend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSprites)->Arg(0)->Arg(1)->ArgName("allegro")->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "graphics/blend.h"
 #include "world/sprites.h"
 
 int DarknessColour = 0;
@@ -104,8 +105,7 @@ void DrawLight(BITMAP* target, int camX, int camY) {
     BuildMaskTranslucent(lit, x, y);
   }
   drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
-  set_alpha_blender();
-  draw_trans_sprite(target, LightMask.get(), 0, 0);
+  DrawAlphaSprite(target, LightMask.get(), 0, 0);
   // Black is the colour the lit sprites are blended towards by their light level.
   set_trans_blender(0, 0, 0, 128);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "graphics/blend.h"
 #include "graphics/light.h"
 
 TSpriteSlot SpriteSlots[MAX_SPRITES];
@@ -67,7 +68,7 @@ void DrawSprites(BITMAP* target, int camX, int camY) {
     // whose top byte is 255 (black).
     const int sample = mask ? getpixel(mask, slot.X - camX + 32, slot.Y - camY + 64) : 0;
     const int light = static_cast<int>((static_cast<uint32_t>(sample) >> 24) & 0xFF);
-    draw_lit_rle_sprite(target, slot.Picture, sx, sy, light);
+    DrawDarkenedSprite(target, slot.Picture, sx, sy, light);
   }
 }
 

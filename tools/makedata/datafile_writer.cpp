@@ -21,13 +21,13 @@ void PutLong(std::vector<uint8_t>& out, int32_t value) {
 }  // namespace
 
 TDatafileObject BitmapObject(const std::string& name, BITMAP* bitmap, int storedDepth) {
-  if (storedDepth != 32 && storedDepth != -32) {
-    throw std::runtime_error("Only 32-bit bitmaps can be stored.");
+  if (storedDepth != 32 && storedDepth != -32 && storedDepth != 24) {
+    throw std::runtime_error("Only 24- and 32-bit bitmaps can be stored.");
   }
   TDatafileObject object;
   object.Type = DAT_BITMAP;
   object.Name = name;
-  const int bytes = storedDepth == 32 ? 3 : 4;
+  const int bytes = storedDepth == -32 ? 4 : 3;
   object.Data.reserve(6 + static_cast<size_t>(bitmap->w) * bitmap->h * bytes);
   PutWord(object.Data, storedDepth);
   PutWord(object.Data, bitmap->w);

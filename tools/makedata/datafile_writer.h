@@ -13,7 +13,8 @@ struct TDatafileObject {
   std::vector<uint8_t> Data;
 };
 
-// The stored form of a bitmap: 32 keeps 8.8.8 colour, -32 adds alpha. Mask pixels stay magenta.
+// The stored form of a bitmap: 32 and 24 keep 8.8.8 colour (24 loads as a 24-bit bitmap), -32
+// adds alpha. Mask pixels stay magenta.
 TDatafileObject BitmapObject(const std::string& name, BITMAP* bitmap, int storedDepth = 32);
 // The stored form of a mono or stereo sample of 8 or 16 bits.
 TDatafileObject SampleObject(const std::string& name, const SAMPLE* sample);
