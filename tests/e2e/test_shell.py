@@ -106,21 +106,32 @@ def test_missing_data_shows_the_error_band(ctx):
 
 
 def test_a_key_during_the_title_fade_does_not_count(ctx):
-    with ctx.display() as display, ctx.start(display, "-windowed") as game:
-        game.wait_window()
+    def fading_in(shot):
+        # The name is on its way in: drawn, but not yet in its final blue.
+        row = [c for _, _, c in shot.region(280, 16, 360, 24)]
+        return any(c != BLACK for c in row) and BLUE not in row
 
-        def fading_in(shot):
-            # The name is on its way in: drawn, but not yet in its final blue.
-            row = [c for _, _, c in shot.region(280, 16, 360, 24)]
-            return any(c != BLACK for c in row) and BLUE not in row
-
-        game.wait_screen(fading_in, "the title fading in", timeout=20)
-        game.key("Return")
-        harness.wait_until(lambda: game.stdout or is_title(game.screenshot()), 15,
-                           "the title screen or a game")
-        harness.time.sleep(1.0)
-        check(game.stdout == "" and is_title(game.screenshot()), "the key pressed during the fade started a game")
-        game.leave(0)
+    # On a busy machine the fade may end between seeing it and pressing the key. The key is
+    # down before the picture taken after it, so a fade still seen then proves the press fell
+    # within it; otherwise the run proves nothing and is made again.
+    for _ in range(5):
+        with ctx.display() as display, ctx.start(display, "-windowed") as game:
+            game.wait_window()
+            game.wait_screen(fading_in, "the title fading in", timeout=20)
+            game.key_down("Return")
+            pressed_in_fade = fading_in(game.screenshot())
+            harness.time.sleep(0.1)
+            game.key_up("Return")
+            if not pressed_in_fade:
+                continue
+            harness.wait_until(lambda: game.stdout or is_title(game.screenshot()), 15,
+                               "the title screen or a game")
+            harness.time.sleep(1.0)
+            check(game.stdout == "" and is_title(game.screenshot()),
+                  "the key pressed during the fade started a game")
+            game.leave(0)
+            return
+    raise harness.Failure("the fade was always over before the key was down")
 
 
 def test_fullscreen_or_window_from_the_file_and_the_arguments(ctx):
