@@ -1,7 +1,6 @@
 // Cost of one logic tick of a full level: two heroes and forty monsters, all awake and chasing.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "main/game.h"
 #include "main/random.h"
 #include "main/startup.h"
+#include "crowded_level.h"
 #include "testkit.h"
 #include "world/dungeon.h"
 #include "world/sprites.h"
@@ -38,7 +38,7 @@ class TChaseLevel {
     std::streambuf* console = std::cout.rdbuf(grid.rdbuf());
     GenerateLevel();
     std::cout.rdbuf(console);
-    Gather();
+    GatherRoundTheKnight(EnemyList->Count());
     std::memcpy(SavedSlots, SpriteSlots, sizeof SavedSlots);
     for (const TCharacterActor* c : Characters()) {
       Saved.push_back({c->State, c->Counter, c->Facing, c->Health});
@@ -77,24 +77,6 @@ class TChaseLevel {
       for (int i = 0; i < list->Count(); ++i) all.push_back(&AsCharacter(*list->At(i)));
     }
     return all;
-  }
-
-  // Rings of eight, 64 to 224 px from the knight, kept inside the start room.
-  static void Gather() {
-    static const int32_t Ring[8][2] = {{-10, 0}, {-7, -7}, {0, -10}, {7, -7},
-                                       {10, 0},  {7, 7},   {0, 10},  {-7, 7}};
-    const TSpriteSlot& knight = PlayerList->At(0)->Slot();
-    const auto [roomX, roomY] = RoomOrigin(55);
-    const int32_t left = (roomX - 1) * TILE_SIZE, top = (roomY - 1) * TILE_SIZE;
-    for (int i = 0; i < EnemyList->Count(); ++i) {
-      TEnemy& m = dynamic_cast<TEnemy&>(*EnemyList->At(i));
-      const int32_t radius = 64 + 40 * (i / 8);
-      m.Slot().X = std::clamp(knight.X + Ring[i % 8][0] * radius / 10, left, left + 7 * TILE_SIZE);
-      m.Slot().Y = std::clamp(knight.Y + Ring[i % 8][1] * radius / 10, top, top + 7 * TILE_SIZE);
-      m.Facing = DirectionTo(m.Slot().X, m.Slot().Y, knight.X, knight.Y);
-      m.State = STATE_THINK;
-      m.Counter = 39;
-    }
   }
 
   TSpriteSlot SavedSlots[MAX_SPRITES];

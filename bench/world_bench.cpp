@@ -92,16 +92,6 @@ TFrameScene& Scene(benchmark::State& state, int inView) {
   return *CurrentScene;
 }
 
-// The game's path or Allegro's, for one benchmark.
-class TBlendingPath {
- public:
-  explicit TBlendingPath(bool allegro) : Saved(AllegroBlending) { AllegroBlending = allegro; }
-  ~TBlendingPath() { AllegroBlending = Saved; }
-
- private:
-  bool Saved;
-};
-
 // The plain loops' instruction set of range(n) for one benchmark: 0 the x86-64 baseline,
 // 1 SSE4.1, 2 AVX2. False, and the benchmark skipped, when the processor has not got it.
 class TPixelLoopsUsed {

@@ -143,9 +143,16 @@ void TakeScreenshot(int32_t& counter) {
 }
 
 bool TKeyPress::Pressed() {
-  const bool held = key[Code] != 0;
-  const bool pressed = held && !WasHeld;
-  WasHeld = held;
+  if (key[Code] == 0) {
+    // Under the X server's key repeat a held key can read as up for a step or more, when the
+    // release half of a repeat reaches Allegro apart from its press; only a key that stays up
+    // for a while has been let go.
+    if (++UpSteps >= RELEASE_STEPS) WasHeld = false;
+    return false;
+  }
+  UpSteps = 0;
+  const bool pressed = !WasHeld;
+  WasHeld = true;
   return pressed;
 }
 

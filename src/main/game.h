@@ -30,14 +30,18 @@ void TakeScreenshot(int32_t& counter);
 class TKeyPress {
  public:
   explicit TKeyPress(int code) : Code(code) {}
-  // True on the first step the key is found held, then false until it has been seen released.
+  // True on the first step the key is found held, then false until it has been seen released
+  // for RELEASE_STEPS steps in a row (50 ms: far shorter than a player lets go between taps).
   bool Pressed();
   // Forgets what was seen: the next step that finds the key held counts as a press.
   void Reset() { WasHeld = false; }
 
+  static constexpr int RELEASE_STEPS = 5;
+
  private:
   int Code;
   bool WasHeld = false;
+  int UpSteps = 0;
 };
 // F12; LogicStep asks it, PlayGame resets it at the start of every game.
 extern TKeyPress ScreenshotKey;

@@ -8,6 +8,7 @@
 #include "actors/Enemies.h"
 #include "actors/player.h"
 #include "data/data.h"
+#include "graphics/blend.h"
 #include "graphics/light.h"
 #include "main/game.h"
 #include "main/random.h"
@@ -21,9 +22,11 @@ constexpr int VIEW_W = 640;
 constexpr int VIEW_H = 480;
 constexpr int START_ROOM = 55;
 
+}  // namespace
+
 // Rings of eight, 64 to 224 px from the knight, kept inside the start room so that nobody
 // walks into rock and everybody stays in view while thinking.
-void Gather(int count) {
+void GatherRoundTheKnight(int count) {
   static const int32_t Ring[8][2] = {{-10, 0}, {-7, -7}, {0, -10}, {7, -7},
                                      {10, 0},  {7, 7},   {0, 10},  {-7, 7}};
   const TSpriteSlot& knight = PlayerList->At(0)->Slot();
@@ -40,7 +43,8 @@ void Gather(int count) {
   }
 }
 
-}  // namespace
+TBlendingPath::TBlendingPath(bool allegro) : Saved(AllegroBlending) { AllegroBlending = allegro; }
+TBlendingPath::~TBlendingPath() { AllegroBlending = Saved; }
 
 TCrowdedLevel::TCrowdedLevel(int inView, uint32_t seed) {
   LoadData();
@@ -56,7 +60,7 @@ TCrowdedLevel::TCrowdedLevel(int inView, uint32_t seed) {
     throw;
   }
   std::cout.rdbuf(console);
-  Gather(inView);
+  GatherRoundTheKnight(inView);
 }
 
 TCrowdedLevel::~TCrowdedLevel() {

@@ -19,3 +19,20 @@ class TCrowdedLevel {
   // Logic steps of the game loop, with no key held.
   static void Tick(int steps);
 };
+
+// Brings the first `count` monsters into rings round the knight inside the start room, thinking,
+// so that everybody stays in view. Called by TCrowdedLevel and by the logic benchmark.
+void GatherRoundTheKnight(int count);
+
+// Sets the blending path (Allegro's calls or the game's loops) for one scope, and puts the
+// previous one back afterwards.
+class TBlendingPath {
+ public:
+  explicit TBlendingPath(bool allegro);
+  ~TBlendingPath();
+  TBlendingPath(const TBlendingPath&) = delete;
+  TBlendingPath& operator=(const TBlendingPath&) = delete;
+
+ private:
+  bool Saved;
+};

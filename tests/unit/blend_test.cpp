@@ -22,16 +22,6 @@ namespace {
 
 constexpr uint32_t MASK = 0xFF00FF;
 
-// Sets the blending path for one scope and puts the game's own back afterwards.
-class TBlendingPath {
- public:
-  explicit TBlendingPath(bool allegro) : Saved(AllegroBlending) { AllegroBlending = allegro; }
-  ~TBlendingPath() { AllegroBlending = Saved; }
-
- private:
-  bool Saved;
-};
-
 uint32_t& Pixel(BITMAP* b, int x, int y) { return reinterpret_cast<uint32_t*>(b->line[y])[x]; }
 
 // Random 32-bit pixels, alpha bytes included; about one in `maskShare` is the mask colour, some

@@ -249,14 +249,14 @@ TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
   // The ticks spent writing the file are dropped.
   EXPECT_EQ(1, TickCount.load());
 
-  // Let go for a step, then pressed again: the next picture.
+  // Let go for a moment, then pressed again: the next picture.
   SetKey(KEY_F12, false);
-  LogicStep(gameOver, counter);
+  for (int i = 0; i < TKeyPress::RELEASE_STEPS; ++i) LogicStep(gameOver, counter);
   EXPECT_FALSE(Exists("shoot1.pcx"));
   SetKey(KEY_F12, true);
   LogicStep(gameOver, counter);
   EXPECT_TRUE(Exists("shoot1.pcx"));
-  EXPECT_EQ(7u, Log.size());  // every step still updated the heroes
+  EXPECT_EQ(6u + TKeyPress::RELEASE_STEPS, Log.size());  // every step still updated the heroes
 
   // What was written is the screen: read it back.
   BitmapPtr shot(load_bitmap("shoot1.pcx", nullptr));
@@ -268,7 +268,9 @@ TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
 
 // What Allegro does to key[KEY_F12], one character per logic step: 'v' the key goes down or
 // the X server repeats it (Allegro drops the release half of a repeat and sets the entry again,
-// so the two look alike), '^' it is let go, '-' nothing happens.
+// so the two look alike), '^' it is let go, '-' nothing happens. On a busy machine the release
+// half of a repeat can reach Allegro apart from its press, so a held key reads as up for a step
+// or a few ('^v').
 struct TF12Case {
   const char* Name;
   std::string Steps;
@@ -306,8 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
         TF12Case{"HeldWithoutRepeat", "v" + std::string(200, '-'), 1},
         // Two seconds held, the server repeating every 4 steps after a first pause.
         TF12Case{"HeldUnderKeyRepeat", "v" + std::string(50, '-') + Repeat("v---", 40) + "^", 1},
-        TF12Case{"TwoPressesEachRepeated", "v--v--v--^--v--v--^", 2},
-        TF12Case{"TapsOneStepApart", "v^v^v^", 3}),
+        TF12Case{"RepeatsLetGoForAnInstant", "v" + std::string(50, '-') + Repeat("^v---", 20) + Repeat("^---v", 10) + "^", 1},
+        TF12Case{"TwoPressesEachRepeated", "v--v--v--^-----v--v--^", 2},
+        TF12Case{"TapsFiftyMillisecondsApart", "v^----v^----v^", 3},
+        TF12Case{"UpForLessThanFiftyMilliseconds", "v^---v^---v^", 1}),
     [](const ::testing::TestParamInfo<TF12Case>& info) { return std::string(info.param.Name); });
 
 TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
