@@ -2,8 +2,6 @@
 #include "crowded_level.h"
 
 #include <algorithm>
-#include <iostream>
-#include <sstream>
 
 #include "actors/Enemies.h"
 #include "actors/player.h"
@@ -12,6 +10,7 @@
 #include "graphics/light.h"
 #include "main/game.h"
 #include "main/random.h"
+#include "testkit.h"
 #include "world/dungeon.h"
 #include "world/sprites.h"
 #include "world/tilemap.h"
@@ -51,15 +50,10 @@ TCrowdedLevel::TCrowdedLevel(int inView, uint32_t seed) {
   InitLight();
   NewGameLists();
   SeedRandom(seed);
-  std::ostringstream grid;
-  std::streambuf* console = std::cout.rdbuf(grid.rdbuf());
-  try {
+  {
+    TCapturedOutput grid;
     StartLevel();
-  } catch (...) {
-    std::cout.rdbuf(console);
-    throw;
   }
-  std::cout.rdbuf(console);
   GatherRoundTheKnight(inView);
 }
 

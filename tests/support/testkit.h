@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +64,21 @@ class TFakeData {
   static int PanelEmptyColour();
   static int PanelFullColour();
   std::vector<SAMPLE*> Samples;  // 12, in sound.dat order
+};
+
+// Standard output taken in while the object lives (the room grid a level prints), and given
+// back however the scope is left.
+class TCapturedOutput {
+ public:
+  TCapturedOutput() : Console(std::cout.rdbuf(Taken.rdbuf())) {}
+  ~TCapturedOutput() { std::cout.rdbuf(Console); }
+  TCapturedOutput(const TCapturedOutput&) = delete;
+  TCapturedOutput& operator=(const TCapturedOutput&) = delete;
+  std::string Text() const { return Taken.str(); }
+
+ private:
+  std::ostringstream Taken;
+  std::streambuf* Console;
 };
 
 // Writes Allegro's key array as the keyboard handler would.

@@ -35,16 +35,9 @@ class TLevelHarness {
     EnemyList.reset();
     NewGameLists();
     SeedRandom(seed);
-    std::ostringstream printed;
-    std::streambuf* console = std::cout.rdbuf(printed.rdbuf());
-    try {
-      GenerateLevel();
-    } catch (...) {
-      std::cout.rdbuf(console);
-      throw;
-    }
-    std::cout.rdbuf(console);
-    return printed.str();
+    TCapturedOutput printed;
+    GenerateLevel();
+    return printed.Text();
   }
 
   // The game loop's logic step: every hero, then every monster, in list order.

@@ -46,9 +46,8 @@ TEST(ScriptedRandom, AShortScriptedLevelFailsAtItsFirstUnscriptedDraw) {
   TLevelHarness level;
   NewGameLists();
   TScriptedRandom script{1, 54};  // a border cell and the start room, both drawn again
-  std::streambuf* console = std::cout.rdbuf(nullptr);
+  TCapturedOutput grid;
   const std::string message = RunOutMessage([] { GenerateLevel(); });
-  std::cout.rdbuf(console);
   EXPECT_NE(std::string::npos, message.find("ran out at draw 3, Random(100)")) << message;
 }
 

@@ -333,9 +333,10 @@ TEST_F(HeroesDead, TheGameGoesOnUntilEsc) {
     }
     if (Frames > ESC) ++framesAfterEsc;
   };
-  std::streambuf* console = std::cout.rdbuf(nullptr);
-  PlayGame();
-  std::cout.rdbuf(console);
+  {
+    TCapturedOutput grid;
+    PlayGame();
+  }
   ReleaseAllKeys();
   EXPECT_EQ(ESC - CHECK + 1, deadFrames);
   EXPECT_EQ(1, framesAfterEsc);  // the frame after the step that saw Esc
