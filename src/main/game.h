@@ -33,8 +33,9 @@ class TKeyPress {
   // True on the first step the key is found held, then false until it has been seen released
   // for RELEASE_STEPS steps in a row (50 ms: far shorter than a player lets go between taps).
   bool Pressed();
-  // Forgets what was seen: the next step that finds the key held counts as a press.
-  void Reset() { WasHeld = false; }
+  // Starts afresh from the key as it is now: a key already held (F12 kept down from the end of
+  // one game into the next) is no press until it has been let go.
+  void Restart();
 
   static constexpr int RELEASE_STEPS = 5;
 
@@ -43,7 +44,7 @@ class TKeyPress {
   bool WasHeld = false;
   int UpSteps = 0;
 };
-// F12; LogicStep asks it, PlayGame resets it at the start of every game.
+// F12; LogicStep asks it, PlayGame restarts it at the start of every game.
 extern TKeyPress ScreenshotKey;
 
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
