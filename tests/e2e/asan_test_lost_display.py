@@ -1,12 +1,12 @@
 # The X server going away under the sanitizer build: no report, only the one line and status 1.
-"""Run by the sanitizer build only, with the runs of test_robust_lost_display.py; the line on
+"""Run by the sanitizer build only, with the runs of test_lost_display.py; the line on
 standard error must stand alone there, so any sanitizer report fails a run."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-import test_robust_lost_display as lost  # noqa: E402
+import test_lost_display as lost  # noqa: E402
 
 # Fewer than in the plain build: each sanitized start takes longer, and a report shows at once.
 RUNS_PER_MOMENT = 10
