@@ -15,6 +15,7 @@ constexpr int FAULT_SIGNALS[] = {SIGILL, SIGABRT, SIGFPE, SIGSEGV};
 // Written from the handler: a lock-free atomic is one of the few things it may touch.
 std::atomic<int> NotedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
+std::atomic<bool> CloseClicked{false};
 
 sigset_t IgnoredAtStart;
 bool IgnoredNoted = false;
@@ -84,4 +85,11 @@ TQuitSignalsHeld::~TQuitSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Previous, 
 
 int QuitSignal() { return NotedSignal.load(); }
 
-void ForgetQuitSignal() { NotedSignal.store(0); }
+void NoteCloseButton() { CloseClicked = true; }
+
+bool CloseButtonClicked() { return CloseClicked.load(); }
+
+void ForgetQuitSignal() {
+  NotedSignal.store(0);
+  CloseClicked = false;
+}

@@ -1,5 +1,6 @@
-// Ctrl+C, Ctrl+\, logout and kill: SIGINT, SIGQUIT, SIGHUP and SIGTERM end the program through
-// its usual shutdown, unless the program was started with them ignored.
+// Ctrl+C, Ctrl+\, logout, kill and the close button: SIGINT, SIGQUIT, SIGHUP, SIGTERM and
+// WM_DELETE_WINDOW end the program through its usual shutdown, unless a signal was ignored at
+// start.
 #pragma once
 
 #include <signal.h>
@@ -42,7 +43,13 @@ class TQuitSignalsHeld {
 // The first quit signal that arrived, or 0. Polled by the game loop, the fades, the title and
 // error screens and the main sequence; RunProgram turns it into the exit status.
 int QuitSignal();
-inline bool QuitRequested() { return QuitSignal() != 0; }
+// Called by Allegro, on its own thread, when the window's close button is clicked: the program
+// ends as after Esc on the title screen, with its usual exit status.
+void NoteCloseButton();
+// True once the close button was clicked.
+bool CloseButtonClicked();
+// A signal or the close button: every wait of the game polls this and unwinds.
+inline bool QuitRequested() { return QuitSignal() != 0 || CloseButtonClicked(); }
 
-// Forgets a signal noted. For tests only: the program itself never takes one back.
+// Forgets a signal or click noted. For tests only: the program itself never takes one back.
 void ForgetQuitSignal();
