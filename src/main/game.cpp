@@ -2,9 +2,7 @@
 #include "main/game.h"
 
 #include <allegro.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <limits>
 #include <string>
@@ -21,6 +19,7 @@
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "graphics/screenshot.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -30,6 +29,7 @@
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
+TKeyPress DisplaySwitchKey(KEY_ENTER, true);
 
 namespace {
 
@@ -76,46 +76,6 @@ struct TFrameStats {
 };
 #endif
 
-// The picture is made in memory and written in one go. Allegro's own file writer, once a
-// write fails (a full disk), tries again for every byte that follows and stalls the game
-// for seconds; this way a failed write fails at once, and its remains are removed.
-long AppendBytes(const void* data, long n, void* out) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(out);
-  const auto* p = static_cast<const unsigned char*>(data);
-  bytes->insert(bytes->end(), p, p + n);
-  return n;
-}
-int AppendByte(int c, void* out) {
-  static_cast<std::vector<unsigned char>*>(out)->push_back(static_cast<unsigned char>(c));
-  return c;
-}
-int NoRead(void*) { return EOF; }
-int NoUnread(int, void*) { return EOF; }
-long NoReadBlock(void*, long, void*) { return 0; }
-int NoSeek(void*, int) { return -1; }
-int NoError(void*) { return 0; }
-const PACKFILE_VTABLE MEMORY_WRITER = {NoError, NoRead, NoUnread, NoReadBlock, AppendByte,
-                                       AppendBytes, NoSeek, NoError, NoError};
-
-void WritePicture(const std::string& name, BITMAP* picture) {
-  std::vector<unsigned char> bytes;
-  PACKFILE* memory = pack_fopen_vtable(&MEMORY_WRITER, &bytes);
-  if (!memory) return;
-  const int failed = save_pcx_pf(memory, picture, nullptr);
-  pack_fclose(memory);
-  if (failed || bytes.empty()) return;
-  // A name taken since it was found free is not overwritten either.
-  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (file < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (close(file) != 0 || done < bytes.size()) unlink(name.c_str());
-}
-
 TPlayerActor* HeroAt(int index) {
   if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
   return dynamic_cast<TPlayerActor*>(PlayerList->At(index));
@@ -136,14 +96,19 @@ void TakeScreenshot(int32_t& counter) {
     ++counter;
     name = "shoot" + std::to_string(counter) + ".pcx";
   }
-  if (screen) WritePicture(name, screen);
+  SaveScreenshot(name);
   if (counter < LAST) ++counter;
-  // The time spent writing does not hurry the game afterwards.
-  TickCount = 1;
+}
+
+bool TKeyPress::Held() const {
+  if (!WithAlt) return key[Code] != 0;
+  // Either Enter, with either Alt key.
+  const bool enter = key[Code] != 0 || (Code == KEY_ENTER && key[KEY_ENTER_PAD] != 0);
+  return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
 }
 
 bool TKeyPress::Pressed() {
-  if (key[Code] == 0) {
+  if (!Held()) {
     // Under the X server's key repeat a held key can read as up for a step or more, when the
     // release half of a repeat reaches Allegro apart from its press; only a key that stays up
     // for a while has been let go.
@@ -171,7 +136,18 @@ void UpdatePass(TActorList& list) {
 
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
-  if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
+  // Writing a picture or changing the display takes many ticks; the ticks that pass meanwhile
+  // are dropped, so the game does not hurry afterwards.
+  bool slow = false;
+  if (ScreenshotKey.Pressed()) {
+    TakeScreenshot(screenshotCounter);
+    slow = true;
+  }
+  if (DisplaySwitchKey.Pressed()) {
+    SwitchDisplay();
+    slow = true;
+  }
+  if (slow) TickCount = 1;
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -227,6 +203,7 @@ void PlayGame() {
   NewGameLists();
   int32_t screenshotCounter = 0;
   ScreenshotKey.Reset();
+  DisplaySwitchKey.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;
