@@ -33,13 +33,18 @@ struct TPacking {
   uint32_t FromR, FromG, FromB;
   uint32_t ToR, ToG, ToB;
   uint32_t DropR, DropG, DropB;
+  // Allegro's blits, told to keep transparency (as the game tells them), never turn a pixel
+  // into the target's mask colour unless it was the source's: such a pixel gets one more step
+  // of green. Nudge is 0 when they are not told so.
+  uint32_t SourceMask, TargetMask, Nudge;
 };
 
 inline uint32_t Pack(uint32_t c, const TPacking& p) {
   const uint32_t r = ((c >> p.FromR) & 0xFF) >> p.DropR;
   const uint32_t g = ((c >> p.FromG) & 0xFF) >> p.DropG;
   const uint32_t b = ((c >> p.FromB) & 0xFF) >> p.DropB;
-  return (r << p.ToR) | (g << p.ToG) | (b << p.ToB);
+  const uint32_t packed = (r << p.ToR) | (g << p.ToG) | (b << p.ToB);
+  return packed == p.TargetMask && c != p.SourceMask ? packed + p.Nudge : packed;
 }
 
 // One row of source pixels made into one row of the target at scale N: each pixel N times.
@@ -55,7 +60,8 @@ template <int N>
 
 template <int N>
 [[gnu::always_inline]] inline void Row16(uint16_t* __restrict out, const uint32_t* __restrict in, int n,
-                                         TPacking p) {
+                                         const TPacking& packing) {
+  const TPacking p = packing;  // kept in registers: the stores cannot change it
   for (int i = 0; i < n; ++i) {
     const uint16_t c = static_cast<uint16_t>(Pack(in[i], p));
     for (int k = 0; k < N; ++k) out[N * i + k] = c;
@@ -65,7 +71,8 @@ template <int N>
 // Three bytes a pixel, lowest first, as Allegro stores 24-bit pixels on this processor.
 template <int N>
 [[gnu::always_inline]] inline void Row24(uint8_t* __restrict out, const uint32_t* __restrict in, int n,
-                                         TPacking p) {
+                                         const TPacking& packing) {
+  const TPacking p = packing;  // kept in registers: the stores cannot change it
   for (int i = 0; i < n; ++i) {
     const uint32_t c = Pack(in[i], p);
     for (int k = 0; k < N; ++k) {
@@ -79,7 +86,7 @@ template <int N>
 
 // Window scales above 4 are rare and large; one loop with the scale as a variable serves them.
 [[gnu::always_inline]] inline void RowAny(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                          TPacking p) {
+                                          const TPacking& p) {
   for (int i = 0; i < n; ++i) {
     const uint32_t c = depth == 32 ? in[i] : Pack(in[i], p);
     for (int k = 0; k < scale; ++k) {
@@ -98,7 +105,7 @@ template <int N>
 }
 
 template <int N>
-[[gnu::always_inline]] inline void RowAt(uint8_t* out, const uint32_t* in, int n, int depth, TPacking p) {
+[[gnu::always_inline]] inline void RowAt(uint8_t* out, const uint32_t* in, int n, int depth, const TPacking& p) {
   switch (depth) {
     case 32: Row32<N>(reinterpret_cast<uint32_t*>(out), in, n); break;
     case 24: Row24<N>(out, in, n, p); break;
@@ -107,7 +114,7 @@ template <int N>
 }
 
 [[gnu::always_inline]] inline void RowPlain(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                            TPacking p) {
+                                            const TPacking& p) {
   switch (scale) {
     case 1: RowAt<1>(out, in, n, depth, p); break;
     case 2: RowAt<2>(out, in, n, depth, p); break;
@@ -117,21 +124,21 @@ template <int N>
   }
 }
 
-void RowBaseline(uint8_t* out, const uint32_t* in, int n, int scale, int depth, TPacking p) {
+void RowBaseline(uint8_t* out, const uint32_t* in, int n, int scale, int depth, const TPacking& p) {
   RowPlain(out, in, n, scale, depth, p);
 }
 #if SCALE_LOOPS_X86
 [[gnu::target("sse4.1")]] void RowSse41(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                        TPacking p) {
+                                        const TPacking& p) {
   RowPlain(out, in, n, scale, depth, p);
 }
 [[gnu::target("avx2")]] void RowAvx2(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                     TPacking p) {
+                                     const TPacking& p) {
   RowPlain(out, in, n, scale, depth, p);
 }
 #endif
 
-using TRowLoop = void (*)(uint8_t*, const uint32_t*, int, int, int, TPacking);
+using TRowLoop = void (*)(uint8_t*, const uint32_t*, int, int, int, const TPacking&);
 
 TRowLoop ChosenRowLoop() {
   switch (UsedPixelLoops()) {
@@ -143,9 +150,9 @@ TRowLoop ChosenRowLoop() {
   }
 }
 
-TPacking PackingFor(int depth) {
+TPacking PackingFor(int depth, BITMAP* picture) {
   TPacking p{static_cast<uint32_t>(_rgb_r_shift_32), static_cast<uint32_t>(_rgb_g_shift_32),
-             static_cast<uint32_t>(_rgb_b_shift_32), 0, 0, 0, 0, 0, 0};
+             static_cast<uint32_t>(_rgb_b_shift_32), 0, 0, 0, 0, 0, 0, 0, 0, 0};
   switch (depth) {
     case 15:
       p.ToR = _rgb_r_shift_15, p.ToG = _rgb_g_shift_15, p.ToB = _rgb_b_shift_15;
@@ -158,6 +165,9 @@ TPacking PackingFor(int depth) {
     case 24: p.ToR = _rgb_r_shift_24, p.ToG = _rgb_g_shift_24, p.ToB = _rgb_b_shift_24; break;
     default: p.ToR = p.FromR, p.ToG = p.FromG, p.ToB = p.FromB; break;
   }
+  p.SourceMask = static_cast<uint32_t>(bitmap_mask_color(picture));
+  p.TargetMask = static_cast<uint32_t>(makecol_depth(depth, 255, 0, 255));
+  p.Nudge = (get_color_conversion() & COLORCONV_KEEP_TRANS) ? 1u << p.ToG : 0;
   return p;
 }
 
@@ -187,7 +197,7 @@ void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
   const int left = std::max(0, at.Left), top = std::max(0, at.Top);
   const int right = left + columns * scale, bottom = top + rows * scale;
   const int bytes = BytesPerPixel(depth);
-  const TPacking packing = PackingFor(depth);
+  const TPacking packing = PackingFor(depth, picture);
   const TRowLoop rowLoop = ChosenRowLoop();
   const size_t rowBytes = static_cast<size_t>(columns) * scale * bytes;
   // Each row is made once and copied to the N lines of its blocks, so every byte of the
