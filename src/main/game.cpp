@@ -4,6 +4,8 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 
 #include "actors/actor.h"
 #include "actors/player.h"
+#include "actors/usrInput.h"
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
@@ -30,8 +33,40 @@ std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
 TKeyPress DisplaySwitchKey(KEY_ENTER, true);
+bool Paused = false;
 
 namespace {
+
+TKeyPress PauseKey(KEY_P);
+TKeyPress BreakKey(KEY_PAUSE);
+TKeyPress PadPauseButton;
+// Set on Allegro's thread, taken by the next logic step on the main thread.
+std::atomic<bool> FocusLost{false};
+// Changing the display takes the focus from the old window or screen; the desktop hands it to
+// the new one a moment later. A loss noted that soon after an Alt+Enter is not the player's.
+constexpr auto SWITCH_FOCUS_GRACE = std::chrono::seconds(1);
+std::chrono::steady_clock::time_point DisplaySwitchedAt;
+// Whether the pause screen is drawn over the last frame already.
+bool PauseShown = false;
+
+// Every key counts as let go: the release of a key held when the focus went never comes.
+void ReleaseEveryKey() {
+  for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+}
+
+// All three are asked in every step, so that each of them sees its own releases.
+bool PausePressed() {
+  const bool p = PauseKey.Pressed();
+  const bool pauseKey = BreakKey.Pressed();
+  bool padHeld = false;
+  if (GamepadInput) {
+    // The knight asks no direction while paused, so the pad is read here too.
+    GamepadInput->Poll();
+    padHeld = GamepadInput->IsButtonPressed(BUTTON_PAUSE);
+  }
+  const bool pad = PadPauseButton.Seen(padHeld);
+  return p || pauseKey || pad;
+}
 
 constexpr int PANEL_X = 10;
 constexpr int PANEL_Y = 420;
@@ -107,8 +142,10 @@ bool TKeyPress::Held() const {
   return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
 }
 
-bool TKeyPress::Pressed() {
-  if (!Held()) {
+bool TKeyPress::Pressed() { return Seen(Held()); }
+
+bool TKeyPress::Seen(bool held) {
+  if (!held) {
     // Under the X server's key repeat a held key can read as up for a step or more, when the
     // release half of a repeat reaches Allegro apart from its press; only a key that stays up
     // for a while has been let go.
@@ -134,20 +171,33 @@ void UpdatePass(TActorList& list) {
   if (sawEmpty) list.Pack();
 }
 
+void NoteFocusLost() { FocusLost = true; }
+
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
-  // Writing a picture or changing the display takes many ticks; the ticks that pass meanwhile
-  // are dropped, so the game does not hurry afterwards.
-  bool slow = false;
+  // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
+  // meanwhile are dropped, so the game does not hurry afterwards.
+  bool dropTicks = false;
   if (ScreenshotKey.Pressed()) {
     TakeScreenshot(screenshotCounter);
-    slow = true;
+    dropTicks = true;
   }
   if (DisplaySwitchKey.Pressed()) {
     SwitchDisplay();
-    slow = true;
+    DisplaySwitchedAt = std::chrono::steady_clock::now();
+    dropTicks = true;
   }
-  if (slow) TickCount = 1;
+  if (PausePressed()) {
+    Paused = !Paused;
+    if (!Paused) dropTicks = true;
+  }
+  if (FocusLost.exchange(false) &&
+      std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE) {
+    ReleaseEveryKey();
+    Paused = true;
+  }
+  if (dropTicks) TickCount = 1;
+  if (Paused) return;
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -167,8 +217,27 @@ void ComposeFrame(BITMAP* target) {
   }
 }
 
+void DrawPauseScreen(BITMAP* target) {
+  set_trans_blender(0, 0, 0, 128);
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(target, 0, 0, target->w - 1, target->h - 1, makecol(0, 0, 0));
+  solid_mode();
+  const int x = target->w / 2;
+  const int y = target->h / 2;
+  const int white = makecol(255, 255, 255);
+  textout_centre_ex(target, font, "Paused", x, y - 12, white, -1);
+  textout_centre_ex(target, font, "P to go on, Esc to leave", x, y + 4, white, -1);
+}
+
 void DrawFrame() {
-  ComposeFrame(BackBuffer.get());
+  if (Paused) {
+    // The last frame of play is still in the back buffer; it is dimmed once per pause.
+    if (!PauseShown) DrawPauseScreen(BackBuffer.get());
+    PauseShown = true;
+  } else {
+    PauseShown = false;
+    ComposeFrame(BackBuffer.get());
+  }
   Flip();
 }
 
@@ -204,6 +273,12 @@ void PlayGame() {
   int32_t screenshotCounter = 0;
   ScreenshotKey.Reset();
   DisplaySwitchKey.Reset();
+  Paused = false;
+  PauseShown = false;
+  FocusLost = false;
+  PauseKey.Reset();
+  BreakKey.Reset();
+  PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

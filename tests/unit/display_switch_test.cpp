@@ -1,7 +1,9 @@
 // Alt+Enter during play: the display changes kind, and the game goes on exactly as it would have.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,29 @@ TEST_F(DisplaySwitch, EnterOrAltAloneSwitchNothingAndEitherEnterWithEitherAltDoe
     EXPECT_EQ(c.switches, ModesSet) << "keys " << c.keys.size() << ", first " << c.keys[0];
   }
   ReleaseAllKeys();
+}
+
+// The old window or screen loses the focus when the display changes: that is no reason to pause.
+TEST_F(DisplaySwitch, TheFocusTheSwitchTakesDoesNotPauseTheGame) {
+  ReleaseAllKeys();
+  DisplaySwitchKey.Reset();
+  Paused = false;
+  bool gameOver = false;
+  int32_t counter = 0;
+  SetKey(KEY_ALT, true);
+  SetKey(KEY_ENTER, true);
+  LogicStep(gameOver, counter);
+  ASSERT_EQ(1, ModesSet);
+  ReleaseAllKeys();
+  NoteFocusLost();
+  LogicStep(gameOver, counter);
+  EXPECT_FALSE(Paused);
+  // Later on, a lost focus pauses as ever.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  NoteFocusLost();
+  LogicStep(gameOver, counter);
+  EXPECT_TRUE(Paused);
+  Paused = false;
 }
 
 }  // namespace
