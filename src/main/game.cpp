@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -142,6 +143,11 @@ bool TKeyPress::Held() const {
   return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
 }
 
+void TKeyPress::Restart() {
+  WasHeld = Held();
+  UpSteps = 0;
+}
+
 bool TKeyPress::Pressed() { return Seen(Held()); }
 
 bool TKeyPress::Seen(bool held) {
@@ -271,13 +277,13 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
-  ScreenshotKey.Reset();
-  DisplaySwitchKey.Reset();
+  ScreenshotKey.Restart();
+  DisplaySwitchKey.Restart();
   Paused = false;
   PauseShown = false;
   FocusLost = false;
-  PauseKey.Reset();
-  BreakKey.Reset();
+  PauseKey.Restart();
+  BreakKey.Restart();
   PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
