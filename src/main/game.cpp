@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <atomic>
 #include <limits>
 #include <string>
@@ -23,6 +25,7 @@
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "main/lost_display.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -127,6 +130,28 @@ int NoError(void*) { return 0; }
 const PACKFILE_VTABLE MEMORY_WRITER = {NoError, NoRead, NoUnread, NoReadBlock, AppendByte,
                                        AppendBytes, NoSeek, NoError, NoError};
 
+bool WriteAll(int file, const std::vector<unsigned char>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Gives the finished file its name, unless the name was taken since it was found free.
+bool Publish(const std::string& temporary, const std::string& name) {
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  // A file system that cannot rename that way can still refuse a second link to a name.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(temporary.c_str(), name.c_str()) != 0) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
 void WritePicture(const std::string& name, BITMAP* picture) {
   std::vector<unsigned char> bytes;
   PACKFILE* memory = pack_fopen_vtable(&MEMORY_WRITER, &bytes);
@@ -134,16 +159,14 @@ void WritePicture(const std::string& name, BITMAP* picture) {
   const int failed = save_pcx_pf(memory, picture, nullptr);
   pack_fclose(memory);
   if (failed || bytes.empty()) return;
-  // A name taken since it was found free is not overwritten either.
-  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  // Written under a hidden name of this process's and renamed once whole, so that a picture
+  // under its own name is never a part of one, however the program ends meanwhile.
+  const std::string temporary = "." + name + "." + std::to_string(getpid()) + ".part";
+  TUnfinishedFile unfinished(temporary);
+  const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
   if (file < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (close(file) != 0 || done < bytes.size()) unlink(name.c_str());
+  const bool whole = WriteAll(file, bytes);
+  if (close(file) != 0 || !whole || !Publish(temporary, name)) unlink(temporary.c_str());
 }
 
 TPlayerActor* HeroAt(int index) {
@@ -170,6 +193,11 @@ void TakeScreenshot(int32_t& counter) {
   if (counter < LAST) ++counter;
   // The time spent writing does not hurry the game afterwards.
   TickCount = 1;
+}
+
+void TKeyPress::Restart() {
+  WasHeld = key[Code] != 0;
+  UpSteps = 0;
 }
 
 bool TKeyPress::Pressed() { return Seen(key[Code] != 0); }
@@ -289,12 +317,12 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
-  ScreenshotKey.Reset();
+  ScreenshotKey.Restart();
   Paused = false;
   PauseShown = false;
   FocusLost = false;
-  PauseKey.Reset();
-  BreakKey.Reset();
+  PauseKey.Restart();
+  BreakKey.Restart();
   PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.

@@ -37,6 +37,9 @@ class TKeyPress {
   bool Seen(bool held);
   // Forgets what was seen: the next step that finds the key held counts as a press.
   void Reset() { WasHeld = false; }
+  // Starts afresh from the key as it is now: a key already held (F12 kept down from the end of
+  // one game into the next) is no press until it has been let go.
+  void Restart();
 
   static constexpr int RELEASE_STEPS = 5;
 
@@ -45,7 +48,7 @@ class TKeyPress {
   bool WasHeld = false;
   int UpSteps = 0;
 };
-// F12; LogicStep asks it, PlayGame resets it at the start of every game.
+// F12; LogicStep asks it, PlayGame restarts it at the start of every game.
 extern TKeyPress ScreenshotKey;
 
 // The pause of a game. P, the Pause key or the pad's pause button turns it on and off, losing
