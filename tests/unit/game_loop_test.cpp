@@ -478,4 +478,34 @@ TEST_F(WholeGame, F12HeldFromOneGameIntoTheNextIsNoNewPress) {
   EXPECT_FALSE(Exists("shoot2.pcx"));
 }
 
+// Any key that acts once per press, already down when a game starts (it may have started the
+// game from the title screen): nothing happens until it is let go and pressed again.
+struct THeldKey {
+  const char* Name;
+  int Key;
+};
+void PrintTo(const THeldKey& c, std::ostream* out) { *out << c.Name; }
+
+class KeysHeldAtStart : public WholeGame, public ::testing::WithParamInterface<THeldKey> {};
+
+TEST_P(KeysHeldAtStart, DoNothing) {
+  TScratchFolder folder;
+  BitmapPtr shown(create_bitmap(640, 480));
+  screen = shown.get();
+  SetKey(GetParam().Key, true);
+  Script = [](int frame) {
+    if (frame == FADE_FRAMES + 20) SetKey(KEY_ESC, true);
+  };
+  PlayGame();
+  screen = nullptr;
+  EXPECT_FALSE(Exists("shoot0.pcx"));
+  EXPECT_FALSE(Paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysHeldAtStart,
+    ::testing::Values(THeldKey{"Screenshot", KEY_F12}, THeldKey{"P", KEY_P},
+                      THeldKey{"Pause", KEY_PAUSE}),
+    [](const ::testing::TestParamInfo<THeldKey>& info) { return std::string(info.param.Name); });
+
 }  // namespace
