@@ -30,7 +30,7 @@ extern DatafilePtr SoundFile;
 extern BITMAP* TileSetBitmap;
 extern BITMAP* PanelEmpty;      // gui.dat object 0: the knight's, or both heroes'
 extern BITMAP* PanelFull;       // object 1
-extern BITMAP* TorchPanelEmpty; // object 2, or PanelEmpty when the file holds one pair
+extern BITMAP* TorchPanelEmpty; // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
 extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
@@ -42,11 +42,19 @@ void LoadData();
 // Called once by shutdown.
 void UnloadData();
 
-// Reads DataPath + file, checked whole, and cuts its sheet named objectName into a new picture
-// list. LoadData does the same for its four sheets from one reading of sprites.dat.
+// Reads DataPath + file, checked, and cuts its first sheet named objectName into a new picture
+// list; the file's other objects are passed over. LoadData does the same for its four sheets
+// from one reading of sprites.dat. Throws "Can't read file <file>." when the file's header is
+// damaged, or when the damage spares the sheet, and the missing-sheet message when the sheet
+// isn't there or isn't whole.
 std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileName,
                                                        const std::string& objectName);
-// Loads a whole datafile from DataPath + file, checked whole before any object is made.
+// Loads a whole datafile from DataPath + file, checked whole before any object is made. Fonts,
+// MIDI tunes and RLE and compiled sprites keep their type and name with no data, never read.
+// Called by the tests and tools.
 DatafilePtr LoadDatafile(const std::string& fileName);
+// The same, with only the first usedObjects objects read: the others are passed over as above.
+// Called by LoadData with the objects each file must hold.
+DatafilePtr LoadDatafile(const std::string& fileName, int usedObjects);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).
 TSampleSet GetSampleSet(int base);

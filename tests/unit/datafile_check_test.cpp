@@ -46,10 +46,17 @@ std::vector<TDatafileObject> ValidObjects(const std::string& file) {
   return Sounds(16, false, 22050);
 }
 
-// What a damaged copy of each file gives.
-std::string DamagedMessage(const std::string& file) {
-  if (file == "sprites.dat") return "Can't find \"PLAYER\" in file \"sprites.dat\".";
+// What a copy of each file damaged in one object gives: the sheet's name for sprites.dat.
+std::string DamagedMessage(const std::string& file, const std::string& sheet = "PLAYER") {
+  if (file == "sprites.dat") return "Can't find \"" + sheet + "\" in file \"sprites.dat\".";
   return "Can't read file " + file + ".";
+}
+
+// How many objects the game reads of each file, from the first: the rest is passed over.
+size_t ObjectsRead(const std::string& file) {
+  if (file == "tileset.dat") return 1;
+  if (file == "gui.dat") return 4;
+  return 12;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -194,7 +201,7 @@ TEST_P(ShortPackedStream, IsRefusedNamingTheFile) {
   if (c.NewType != 0) PutLong(bytes, o.Type, c.NewType);
   PutLong(bytes, o.Unpacked, GetLong(bytes, o.Unpacked) - c.MoreBytes);
   WriteAll(Folder / c.File, bytes);
-  EXPECT_EQ(LoadError(), DamagedMessage(c.File));
+  EXPECT_EQ(LoadError(), DamagedMessage(c.File, c.LastObject ? "ZOMBIE" : "PLAYER"));
 }
 
 const uint32_t BMP_FLIPPED = DAT_ID('B', 'M', 'P', '!');  // one byte changed
@@ -214,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TShortStream{"SoundSampleOneByteMore", "sound.dat", false, 0, 1}),
     ShortStreamName);
 
-// The same two flips in the generated files packed by Allegro's own tool, whose grabber-info
-// object is one of those the game does not read.
+// The same two flips in the generated files packed by Allegro's own tool: refused in an object
+// the game reads, unseen in the grabber-info object after them, which is passed over unread.
 TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
   for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
     ASSERT_TRUE(fs::is_regular_file(fs::path(SavedPath) / file)) << file << " is not generated";
@@ -225,12 +232,13 @@ TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
     const std::string packed = ReadAll(Folder / file);
     ASSERT_EQ(LoadError(), "") << file << " packed by dat";
     const std::vector<TObjectHeader> objects = ObjectHeaders(packed);
+    ASSERT_GT(objects.size(), ObjectsRead(file)) << file << " holds an object passed over";
     for (size_t i = 0; i < objects.size(); ++i) {
       std::string bytes = packed;
       bytes[objects[i].Type + 3] = static_cast<char>(bytes[objects[i].Type + 3] ^ 0x01);
       bytes[objects[i].Unpacked + 1] = static_cast<char>(bytes[objects[i].Unpacked + 1] ^ 0x01);
       WriteAll(Folder / file, bytes);
-      EXPECT_EQ(LoadError(), DamagedMessage(file)) << file << " object " << i;
+      EXPECT_EQ(LoadError(), i < ObjectsRead(file) ? DamagedMessage(file) : "") << file << " object " << i;
     }
     WriteAll(Folder / file, packed);
     EXPECT_EQ(LoadError(), "");
@@ -319,8 +327,9 @@ void PrintTo(const TEmptyObject& c, std::ostream* out) { *out << c.Name; }
 
 class EmptyObject : public DataCheckTest, public testing::WithParamInterface<TEmptyObject> {};
 
-// An empty object after the tile set: plain bytes may be none, a picture, a sound or a nested
-// file may not.
+// An empty object after the tile set: read, plain bytes may be none, a picture, a sound or a
+// nested file may not; passed over, as the game passes over what follows the tile set, it is
+// never looked into.
 TEST_P(EmptyObject, IsReadOrRefusedWithoutFault) {
   const TEmptyObject& c = GetParam();
   std::vector<TDatafileObject> objects = ValidObjects("tileset.dat");
@@ -329,7 +338,15 @@ TEST_P(EmptyObject, IsReadOrRefusedWithoutFault) {
   empty.Name = "EMPTY";
   objects.push_back(empty);
   Write("tileset.dat", objects, c.Storage == TStorage::PackedObjects, c.Storage == TStorage::PackedWhole);
-  EXPECT_EQ(LoadError(), c.Loads ? "" : "Can't read file tileset.dat.");
+  std::string read;
+  try {
+    DatafilePtr file = LoadDatafile("tileset.dat");
+    ASSERT_NE(file.get()[1].dat, nullptr);
+  } catch (const std::runtime_error& e) {
+    read = e.what();
+  }
+  EXPECT_EQ(read, c.Loads ? "" : "Can't read file tileset.dat.");
+  EXPECT_EQ(LoadError(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
