@@ -16,6 +16,7 @@
 #include "actors/actor.h"
 #include "data/data.h"
 #include "data_objects.h"
+#include "datafile_compare.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -414,47 +415,6 @@ INSTANTIATE_TEST_SUITE_P(EdgesOfTheWord, SampleFormat,
 
 // --- The loader makes what Allegro's own loader makes ---------------------------------------
 
-// Compares two loaded datafiles object by object, nested files too; "" when alike.
-std::string Difference(const DATAFILE* ours, const DATAFILE* allegro, const std::string& at) {
-  for (int i = 0;; ++i) {
-    const std::string where = at + " object " + std::to_string(i);
-    const DATAFILE& a = ours[i];
-    const DATAFILE& b = allegro[i];
-    if (a.type != b.type) return where + ": type";
-    if (a.type == DAT_END) return "";
-    if (a.size != b.size) return where + ": size";
-    for (int p = 0;; ++p) {
-      const bool endA = !a.prop || a.prop[p].type == DAT_END, endB = !b.prop || b.prop[p].type == DAT_END;
-      if (endA != endB) return where + ": property count";
-      if (endA) break;
-      if (a.prop[p].type != b.prop[p].type || std::string(a.prop[p].dat) != b.prop[p].dat) {
-        return where + ": property " + std::to_string(p);
-      }
-    }
-    if (a.type == DAT_FILE) {
-      const std::string inner = Difference(static_cast<DATAFILE*>(a.dat), static_cast<DATAFILE*>(b.dat), where);
-      if (!inner.empty()) return inner;
-    } else if (a.type == DAT_BITMAP) {
-      auto* x = static_cast<BITMAP*>(a.dat);
-      auto* y = static_cast<BITMAP*>(b.dat);
-      if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y)) return where + ": picture";
-      for (int py = 0; py < x->h; ++py)
-        for (int px = 0; px < x->w; ++px)
-          if (getpixel(x, px, py) != getpixel(y, px, py)) return where + ": pixel";
-    } else if (a.type == DAT_SAMPLE) {
-      auto* x = static_cast<SAMPLE*>(a.dat);
-      auto* y = static_cast<SAMPLE*>(b.dat);
-      if (x->bits != y->bits || x->stereo != y->stereo || x->freq != y->freq || x->len != y->len) {
-        return where + ": sample";
-      }
-      const size_t bytes = x->len * (x->stereo ? 2 : 1) * (x->bits / 8);
-      if (std::memcmp(x->data, y->data, bytes) != 0) return where + ": sample data";
-    } else if (a.size > 0 && std::memcmp(a.dat, b.dat, static_cast<size_t>(a.size)) != 0) {
-      return where + ": bytes";
-    }
-  }
-}
-
 // A nested file's body: its count, then its objects stored unpacked.
 TDatafileObject NestedFile(const std::string& name, const std::vector<TDatafileObject>& objects) {
   TDatafileObject file;
@@ -510,7 +470,7 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
     ASSERT_NE(allegro, nullptr) << file;
     DatafilePtr ours;
     ASSERT_NO_THROW(ours = LoadDatafile(file)) << file;
-    EXPECT_EQ(Difference(ours.get(), allegro.get(), file), "");
+    EXPECT_EQ(DatafileDifference(ours.get(), allegro.get(), file), "");
   }
 }
 
