@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,7 @@ BITMAP* TorchPanelFull = nullptr;
 TSampleSet PlayerSounds;
 TSampleSet SkeletonSounds;
 TSampleSet ZombieSounds;
+TDataFileBytes DataFileBytes;
 
 namespace {
 
@@ -82,10 +84,14 @@ std::string Unreadable(const std::string& fileName) { return "Can't read file " 
 // Reads DataPath + fileName into `file` and checks it, reading the objects `choose` picks;
 // throws when the file can't be read or its header is damaged.
 void ReadDataFile(const std::string& fileName, const TObjectChooser& choose, TCheckedFile& file) {
-  RequireFile(fileName);
-  if (!CheckDatafileAt(DataPath + fileName, choose, file) || !file.HeaderWhole) {
-    throw std::runtime_error(Unreadable(fileName));
+  if (DataFileBytes) {
+    if (!DataFileBytes(fileName, file.Bytes)) throw std::runtime_error("Can't find file " + fileName);
+    CheckDatafile(file.Bytes.data(), file.Bytes.size(), choose, file);
+  } else {
+    RequireFile(fileName);
+    if (!CheckDatafileAt(DataPath + fileName, choose, file)) throw std::runtime_error(Unreadable(fileName));
   }
+  if (!file.HeaderWhole) throw std::runtime_error(Unreadable(fileName));
 }
 
 // The first object named `name` among those walked, as load_datafile_object finds it.
@@ -102,20 +108,26 @@ bool SheetReadable(const TCheckedFile& file, const std::string& name) {
   return sheet && (!sheet->Read || sheet->Whole);
 }
 
-// Reads a sprite file for the sheets `names`: only the first object of each name is read, every
-// other object is passed over. Damage that spares every sheet (junk after the last object, a
-// cut inside one after them) names the file; damage to a sheet is named with the sheet, when
-// it is cut.
+// Only the first object of each name is read, as load_datafile_object reads it.
+TObjectChooser ChooseSheets(const std::vector<std::string>& names) {
+  auto found = std::make_shared<std::set<std::string>>();
+  return [names, found](size_t, int32_t, const TDatafileProperties& properties) {
+    for (const std::string& name : names) {
+      if (found->count(name) == 0 && HasName(properties, name)) return found->insert(name).second;
+    }
+    return false;
+  };
+}
+
+TObjectChooser ChooseFirst(size_t used) {
+  return [used](size_t index, int32_t, const TDatafileProperties&) { return index < used; };
+}
+
+// Reads a sprite file for the sheets `names`, every other object passed over. Damage that
+// spares every sheet (junk after the last object, a cut inside one after them) names the
+// file; damage to a sheet is named with the sheet, when it is cut.
 void ReadSheets(const std::string& fileName, const std::vector<std::string>& names, TCheckedFile& file) {
-  std::set<std::string> found;
-  ReadDataFile(fileName,
-               [&](size_t, int32_t, const TDatafileProperties& properties) {
-                 for (const std::string& name : names) {
-                   if (found.count(name) == 0 && HasName(properties, name)) return found.insert(name).second;
-                 }
-                 return false;
-               },
-               file);
+  ReadDataFile(fileName, ChooseSheets(names), file);
   const bool sheetsReadable = std::all_of(names.begin(), names.end(),
                                           [&](const std::string& name) { return SheetReadable(file, name); });
   if (!file.Whole && sheetsReadable) throw std::runtime_error(Unreadable(fileName));
@@ -168,7 +180,14 @@ DatafilePtr LoadDatafile(const std::string& fileName) { return LoadChosenObjects
 
 DatafilePtr LoadDatafile(const std::string& fileName, int usedObjects) {
   const size_t used = static_cast<size_t>(std::max(usedObjects, 0));
-  return LoadChosenObjects(fileName, [used](size_t index, int32_t, const TDatafileProperties&) { return index < used; });
+  return LoadChosenObjects(fileName, ChooseFirst(used));
+}
+
+TObjectChooser ChooseObjectsOf(const std::string& fileName) {
+  if (fileName == "sprites.dat") return ChooseSheets({std::begin(SHEETS), std::end(SHEETS)});
+  if (fileName == "tileset.dat") return ChooseFirst(1);
+  if (fileName == "gui.dat") return ChooseFirst(GUI_OBJECTS);
+  return ChooseFirst(SAMPLE_COUNT);
 }
 
 TSampleSet GetSampleSet(int base) {
@@ -192,7 +211,7 @@ void LoadData() {
     ZombiePictures = CutPictureList(sprites, "sprites.dat", "ZOMBIE");
   }
 
-  TileSetFile = LoadDatafile("tileset.dat", 1);
+  TileSetFile = LoadChosenObjects("tileset.dat", ChooseObjectsOf("tileset.dat"));
   BITMAP* tileSet = BitmapOf(TileSetFile.get(), 0, "tileset.dat");
   // Refused here rather than at the first level, so the game never starts with it.
   if (tileSet->w < TILE_SET_SIZE || tileSet->h < TILE_SET_SIZE) {
@@ -200,7 +219,7 @@ void LoadData() {
   }
   TileSetBitmap = tileSet;
 
-  GuiFile = LoadDatafile("gui.dat", GUI_OBJECTS);
+  GuiFile = LoadChosenObjects("gui.dat", ChooseObjectsOf("gui.dat"));
   PanelFull = BitmapOf(GuiFile.get(), 1, "gui.dat");
   PanelEmpty = BitmapOf(GuiFile.get(), 0, "gui.dat");
   // The torch-bearer's own pair may follow; when it isn't a pair of pictures cut like the
@@ -211,7 +230,7 @@ void LoadData() {
   TorchPanelEmpty = ownPair ? torchEmpty : PanelEmpty;
   TorchPanelFull = ownPair ? torchFull : PanelFull;
 
-  SoundFile = LoadDatafile("sound.dat", SAMPLE_COUNT);
+  SoundFile = LoadChosenObjects("sound.dat", ChooseObjectsOf("sound.dat"));
   // Every sample is checked, in file order, before any set is handed out.
   for (int i = 0; i < SAMPLE_COUNT; ++i) ObjectOf(SoundFile.get(), i, DAT_SAMPLE, "sound.dat");
   PlayerSounds = GetSampleSet(0);

@@ -1,9 +1,12 @@
 // Data files: the sprite sheets cut into picture lists, the tile set, the panels and the sounds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/datafile_check.h"
 #include "graphics/allegro_ptr.h"
 
 class TCharacterPictureList;
@@ -36,6 +39,11 @@ extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
 extern TSampleSet ZombieSounds;
 
+// Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
+// them over from memory (false: no such file). Set by the damaged-file tests only.
+using TDataFileBytes = std::function<bool(const std::string& fileName, std::vector<unsigned char>& bytes)>;
+extern TDataFileBytes DataFileBytes;
+
 // Called once by start-up, after the display mode is set. Throws on the first failure,
 // with a message naming the file.
 void LoadData();
@@ -56,5 +64,9 @@ DatafilePtr LoadDatafile(const std::string& fileName);
 // The same, with only the first usedObjects objects read: the others are passed over as above.
 // Called by LoadData with the objects each file must hold.
 DatafilePtr LoadDatafile(const std::string& fileName, int usedObjects);
+// Which objects of the data file `fileName` LoadData reads, the others being passed over: the
+// first of each sheet's name in sprites.dat, the first 1, 4 and 12 objects of the others. A new
+// chooser for every file checked. Called by LoadData and the fuzz target.
+TObjectChooser ChooseObjectsOf(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).
 TSampleSet GetSampleSet(int base);

@@ -161,7 +161,11 @@ bool WalkLayout(TByteReader& in, TCheckedObject& object, const unsigned char*& s
   while (type == static_cast<int32_t>(DAT_PROPERTY)) {
     int32_t propertyType = 0, size = 0;
     const unsigned char* text = nullptr;
-    if (!in.ReadLong(propertyType) || !in.ReadLong(size) || size < 0) return false;
+    // A property of the end marker's type would end the list Allegro keeps, and hide the rest.
+    if (!in.ReadLong(propertyType) || propertyType == static_cast<int32_t>(DAT_END) || !in.ReadLong(size) ||
+        size < 0) {
+      return false;
+    }
     if (!in.Take(static_cast<uint64_t>(size), text)) return false;
     object.Properties.emplace_back(propertyType, std::string(reinterpret_cast<const char*>(text),
                                                              static_cast<size_t>(size)));

@@ -80,6 +80,7 @@ int SamplePan(int32_t slot) {
 }
 
 void PlaySampleAt(int32_t slot, SAMPLE* sample) {
-  if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return;
+  // A sample of no length, a player's way of silencing one sound, has nothing to play.
+  if (sample == nullptr || sample->len == 0 || slot < 0 || slot >= MAX_SPRITES) return;
   StartSample(sample, 127, SamplePan(slot), 1000, 0);
 }

@@ -15,6 +15,8 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "data/datafile_build.h"
+#include "data/datafile_check.h"
 #include "data_objects.h"
 #include "datafile_compare.h"
 #include "main/config.h"
@@ -483,6 +485,59 @@ TEST_F(DataCheckTest, SheetsAreFoundByNameInAnyCase) {
   auto list = LoadPictureList("sprites.dat", "PLAYER");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Frames[DIR_S][0]->w, 8);
+}
+
+// --- In memory, through the check's own entry point ---------------------------------------------
+
+// A file of `depth` nested files, each holding the next, the last one empty.
+std::string NestedFiles(size_t depth) {
+  std::string bytes = "slh.ALL.";
+  bytes.reserve(8 + 16 * depth + 4);
+  for (size_t level = 0; level < depth; ++level) {
+    const uint32_t body = static_cast<uint32_t>(16 * (depth - 1 - level) + 4);
+    bytes += Long(1) + Long(DAT_FILE) + Long(body) + Long(body);
+  }
+  return bytes + Long(0);
+}
+
+TCheckedFile CheckInMemory(const std::string& bytes) {
+  TCheckedFile file;
+  CheckDatafile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ReadEveryObject, file);
+  return file;
+}
+
+// A thousand levels are read and built, a file nesting without end is refused; neither walks
+// the call stack down with the nesting, which the sanitizer build would report.
+TEST(DatafileCheckInMemory, NestingCostsNoCallStack) {
+  EnsureHeadlessAllegro();
+  const std::string deep = NestedFiles(1000);
+  const TCheckedFile file = CheckInMemory(deep);
+  ASSERT_TRUE(file.Whole);
+  DatafilePtr built = BuildDatafile(file.Objects);
+  ASSERT_NE(built, nullptr);
+  const DATAFILE* level = built.get();
+  for (int d = 0; d < 1000; ++d) {
+    ASSERT_EQ(level[0].type, DAT_FILE) << d;
+    level = static_cast<const DATAFILE*>(level[0].dat);
+  }
+  EXPECT_EQ(level[0].type, DAT_END);
+
+  const std::string endless = NestedFiles(200000);
+  const TCheckedFile refused = CheckInMemory(endless);
+  EXPECT_TRUE(refused.HeaderWhole);
+  EXPECT_FALSE(refused.Whole);
+}
+
+// A property typed as the end marker would end the property list Allegro keeps and leave the
+// rest of it unfreed: such an object is damage.
+TEST(DatafileCheckInMemory, PropertyOfTheEndMarkersTypeIsDamage) {
+  const std::string object = Long(DAT_DATA) + Long(2) + Long(2) + "ab";
+  const std::string named = "prop" + Long(DAT_NAME) + Long(1) + "N";
+  EXPECT_TRUE(CheckInMemory("slh.ALL." + Long(1) + named + object).Whole);
+  const TCheckedFile file = CheckInMemory("slh.ALL." + Long(1) + "prop" + Long(DAT_END) + Long(0) + named + object);
+  EXPECT_TRUE(file.HeaderWhole);
+  EXPECT_FALSE(file.Whole);
+  EXPECT_TRUE(file.Objects.empty());
 }
 
 }  // namespace
