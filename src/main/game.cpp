@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <atomic>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,9 +21,11 @@
 
 #include "actors/actor.h"
 #include "actors/player.h"
+#include "actors/usrInput.h"
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "main/lost_display.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -30,8 +35,36 @@
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
+bool Paused = false;
 
 namespace {
+
+TKeyPress PauseKey(KEY_P);
+TKeyPress BreakKey(KEY_PAUSE);
+TKeyPress PadPauseButton;
+// Set on Allegro's thread, taken by the next logic step on the main thread.
+std::atomic<bool> FocusLost{false};
+// Whether the pause screen is drawn over the last frame already.
+bool PauseShown = false;
+
+// Every key counts as let go: the release of a key held when the focus went never comes.
+void ReleaseEveryKey() {
+  for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+}
+
+// All three are asked in every step, so that each of them sees its own releases.
+bool PausePressed() {
+  const bool p = PauseKey.Pressed();
+  const bool pauseKey = BreakKey.Pressed();
+  bool padHeld = false;
+  if (GamepadInput) {
+    // The knight asks no direction while paused, so the pad is read here too.
+    GamepadInput->Poll();
+    padHeld = GamepadInput->IsButtonPressed(BUTTON_PAUSE);
+  }
+  const bool pad = PadPauseButton.Seen(padHeld);
+  return p || pauseKey || pad;
+}
 
 constexpr int PANEL_X = 10;
 constexpr int PANEL_Y = 420;
@@ -97,6 +130,28 @@ int NoError(void*) { return 0; }
 const PACKFILE_VTABLE MEMORY_WRITER = {NoError, NoRead, NoUnread, NoReadBlock, AppendByte,
                                        AppendBytes, NoSeek, NoError, NoError};
 
+bool WriteAll(int file, const std::vector<unsigned char>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Gives the finished file its name, unless the name was taken since it was found free.
+bool Publish(const std::string& temporary, const std::string& name) {
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  // A file system that cannot rename that way can still refuse a second link to a name.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(temporary.c_str(), name.c_str()) != 0) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
 void WritePicture(const std::string& name, BITMAP* picture) {
   std::vector<unsigned char> bytes;
   PACKFILE* memory = pack_fopen_vtable(&MEMORY_WRITER, &bytes);
@@ -104,16 +159,14 @@ void WritePicture(const std::string& name, BITMAP* picture) {
   const int failed = save_pcx_pf(memory, picture, nullptr);
   pack_fclose(memory);
   if (failed || bytes.empty()) return;
-  // A name taken since it was found free is not overwritten either.
-  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  // Written under a hidden name of this process's and renamed once whole, so that a picture
+  // under its own name is never a part of one, however the program ends meanwhile.
+  const std::string temporary = "." + name + "." + std::to_string(getpid()) + ".part";
+  TUnfinishedFile unfinished(temporary);
+  const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
   if (file < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (close(file) != 0 || done < bytes.size()) unlink(name.c_str());
+  const bool whole = WriteAll(file, bytes);
+  if (close(file) != 0 || !whole || !Publish(temporary, name)) unlink(temporary.c_str());
 }
 
 TPlayerActor* HeroAt(int index) {
@@ -142,8 +195,15 @@ void TakeScreenshot(int32_t& counter) {
   TickCount = 1;
 }
 
-bool TKeyPress::Pressed() {
-  if (key[Code] == 0) {
+void TKeyPress::Restart() {
+  WasHeld = key[Code] != 0;
+  UpSteps = 0;
+}
+
+bool TKeyPress::Pressed() { return Seen(key[Code] != 0); }
+
+bool TKeyPress::Seen(bool held) {
+  if (!held) {
     // Under the X server's key repeat a held key can read as up for a step or more, when the
     // release half of a repeat reaches Allegro apart from its press; only a key that stays up
     // for a while has been let go.
@@ -169,9 +229,21 @@ void UpdatePass(TActorList& list) {
   if (sawEmpty) list.Pack();
 }
 
+void NoteFocusLost() { FocusLost = true; }
+
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
   if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
+  if (PausePressed()) {
+    Paused = !Paused;
+    // No catch-up for the time spent paused.
+    if (!Paused) TickCount = 1;
+  }
+  if (FocusLost.exchange(false)) {
+    ReleaseEveryKey();
+    Paused = true;
+  }
+  if (Paused) return;
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -191,8 +263,27 @@ void ComposeFrame(BITMAP* target) {
   }
 }
 
+void DrawPauseScreen(BITMAP* target) {
+  set_trans_blender(0, 0, 0, 128);
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(target, 0, 0, target->w - 1, target->h - 1, makecol(0, 0, 0));
+  solid_mode();
+  const int x = target->w / 2;
+  const int y = target->h / 2;
+  const int white = makecol(255, 255, 255);
+  textout_centre_ex(target, font, "Paused", x, y - 12, white, -1);
+  textout_centre_ex(target, font, "P to go on, Esc to leave", x, y + 4, white, -1);
+}
+
 void DrawFrame() {
-  ComposeFrame(BackBuffer.get());
+  if (Paused) {
+    // The last frame of play is still in the back buffer; it is dimmed once per pause.
+    if (!PauseShown) DrawPauseScreen(BackBuffer.get());
+    PauseShown = true;
+  } else {
+    PauseShown = false;
+    ComposeFrame(BackBuffer.get());
+  }
   Flip();
 }
 
@@ -226,7 +317,13 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
-  ScreenshotKey.Reset();
+  ScreenshotKey.Restart();
+  Paused = false;
+  PauseShown = false;
+  FocusLost = false;
+  PauseKey.Restart();
+  BreakKey.Restart();
+  PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;
