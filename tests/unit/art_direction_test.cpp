@@ -11,6 +11,7 @@
 
 #include "art/characters.h"
 #include "art/panels.h"
+#include "art/portrait.h"
 #include "art/tiles.h"
 #include "testkit.h"
 
@@ -419,6 +420,59 @@ TEST(Reach, TheZombiesClawsComeAtChestHeightFacingSouth) {
     EXPECT_LE(marks[hand].Y, marks[TMark::Pelvis].Y) << name;
   }
 }
+
+// ---- The icons' portrait.
+
+class Portrait : public ::testing::TestWithParam<int> {};
+
+// A big icon is drawn at its own size: its pixels are not blocks of a smaller picture's, its
+// edges are smooth, and seen at 64 pixels it is the same picture as the 64-pixel one.
+TEST_P(Portrait, IsDrawnAtItsOwnSizeFromTheSameFigure) {
+  constexpr int SMALL = 64;
+  constexpr double MOST_BLOCKS = 0.5, MOST_DIFFERENCE = 20;
+  EnsureHeadlessAllegro();
+  const int size = GetParam(), block = size / SMALL;
+  const std::vector<TPortraitPixel> big = DrawKnightPortrait(size), small = DrawKnightPortrait(SMALL);
+  ASSERT_EQ(static_cast<size_t>(size * size), big.size());
+  auto at = [&](int x, int y) -> const TPortraitPixel& { return big[static_cast<size_t>(y) * size + x]; };
+  int opaqueBlocks = 0, flatBlocks = 0, softEdge = 0;
+  double difference = 0;
+  int compared = 0;
+  for (int by = 0; by < SMALL; ++by) {
+    for (int bx = 0; bx < SMALL; ++bx) {
+      const TPortraitPixel& first = at(bx * block, by * block);
+      bool opaque = true, flat = true;
+      TPortraitPixel mean;
+      for (int y = by * block; y < (by + 1) * block; ++y)
+        for (int x = bx * block; x < (bx + 1) * block; ++x) {
+          const TPortraitPixel& p = at(x, y);
+          opaque = opaque && p.A == 1;
+          flat = flat && p.R == first.R && p.G == first.G && p.B == first.B;
+          if (p.A > 0 && p.A < 1) ++softEdge;
+          mean.R += p.R / (block * block);
+          mean.G += p.G / (block * block);
+          mean.B += p.B / (block * block);
+        }
+      if (!opaque) continue;
+      ++opaqueBlocks;
+      if (flat) ++flatBlocks;
+      const TPortraitPixel& s = small[static_cast<size_t>(by) * SMALL + bx];
+      if (s.A < 1) continue;
+      difference += (std::fabs(mean.R - s.R) + std::fabs(mean.G - s.G) + std::fabs(mean.B - s.B)) / 3;
+      ++compared;
+    }
+  }
+  ASSERT_GT(opaqueBlocks, SMALL * SMALL / 4) << "the figure fills the portrait";
+  EXPECT_LT(flatBlocks, MOST_BLOCKS * opaqueBlocks) << "blocks of one colour, as a blow-up has";
+  EXPECT_GT(softEdge, size) << "a smooth edge has pixels only partly covered";
+  ASSERT_GT(compared, 0);
+  EXPECT_LT(difference / compared, MOST_DIFFERENCE) << "not the 64-pixel picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(IconSizes, Portrait, ::testing::Values(128, 256),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "size_" + std::to_string(info.param);
+                         });
 
 // ---- Status panels.
 
