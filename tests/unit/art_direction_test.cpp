@@ -449,6 +449,11 @@ bool IsShade(int c, TShade shade) {
   return false;
 }
 
+// How a feature is counted within its box: pixels of its colour; the longest run of them
+// across (a slit); or, best over the columns, how often a run of them starts going down (bars
+// such as ribs).
+enum class TMeasure { Pixels, Run, Bars };
+
 struct TDetailCase {
   const char* Name;
   TFigure Figure;
@@ -456,7 +461,8 @@ struct TDetailCase {
   TMark Around;                // the box is given from this point of the frame
   int Left, Top, Right, Bottom;
   TShade Shade;
-  int Least;  // pixels of that colour inside the figure, within the box
+  int Least;  // of the measure, counting only pixels inside the figure
+  TMeasure Measure = TMeasure::Pixels;
 };
 
 void PrintTo(const TDetailCase& c, std::ostream* os) { *os << c.Name; }
@@ -471,17 +477,31 @@ TEST_P(Detail, ShowsInTheStandingFrame) {
   const TFrameMarks marks = MarksOf(c.Figure, c.Row, STANDING);
   ASSERT_TRUE(marks.Has(c.Around));
   const int x0 = static_cast<int>(std::lround(marks[c.Around].X)), y0 = static_cast<int>(std::lround(marks[c.Around].Y));
-  int count = 0;
-  for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y)
-    for (int x = x0 + c.Left; x <= x0 + c.Right; ++x)
-      if (frame.Inside(x, y) && IsShade(frame.ColourAt(x, y), c.Shade)) ++count;
-  EXPECT_GE(count, c.Least) << "around (" << x0 << ", " << y0 << ")";
+  auto shows = [&](int x, int y) { return frame.Inside(x, y) && IsShade(frame.ColourAt(x, y), c.Shade); };
+  int measure = 0;
+  if (c.Measure == TMeasure::Pixels) {
+    for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y)
+      for (int x = x0 + c.Left; x <= x0 + c.Right; ++x) measure += shows(x, y);
+  } else if (c.Measure == TMeasure::Run) {
+    for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y)
+      for (int x = x0 + c.Left, run = 0; x <= x0 + c.Right; ++x) {
+        run = shows(x, y) ? run + 1 : 0;
+        measure = std::max(measure, run);
+      }
+  } else {
+    for (int x = x0 + c.Left; x <= x0 + c.Right; ++x) {
+      int bars = 0;
+      for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y) bars += shows(x, y) && !shows(x, y - 1);
+      measure = std::max(measure, bars);
+    }
+  }
+  EXPECT_GE(measure, c.Least) << "around (" << x0 << ", " << y0 << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, Detail,
     ::testing::Values(
-        TDetailCase{"knight_visor_slit", TFigure::Knight, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 12},
+        TDetailCase{"knight_visor_slit", TFigure::Knight, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 6, TMeasure::Run},
         TDetailCase{"knight_crest", TFigure::Knight, ROW_S, TMark::HeadTop, -6, -12, 6, 2, TShade::Red, 15},
         TDetailCase{"knight_crest_from_the_side", TFigure::Knight, 4, TMark::HeadTop, -12, -12, 12, 2, TShade::Red, 30},
         TDetailCase{"knight_right_shoulder_plate", TFigure::Knight, ROW_S, TMark::RightShoulder, -10, -6, 10, 10, TShade::Gold, 4},
@@ -496,8 +516,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDetailCase{"torchbearer_satchel_from_the_front", TFigure::TorchBearer, ROW_S, TMark::Satchel, -4, -4, 4, 4, TShade::Leather, 8},
         TDetailCase{"skeleton_eye_sockets", TFigure::Skeleton, ROW_S, TMark::HeadTop, -8, 6, 8, 20, TShade::Dark, 8},
         TDetailCase{"skeleton_jaw", TFigure::Skeleton, ROW_S, TMark::HeadTop, -6, 16, 6, 28, TShade::Dark, 4},
-        TDetailCase{"skeleton_rib_cage", TFigure::Skeleton, ROW_S, TMark::Chest, -10, -12, 10, 10, TShade::Dark, 15},
-        TDetailCase{"skeleton_rib_cage_from_behind", TFigure::Skeleton, ROW_N, TMark::Chest, -10, -12, 10, 10, TShade::Dark, 15},
+        TDetailCase{"skeleton_rib_cage", TFigure::Skeleton, ROW_S, TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
+        TDetailCase{"skeleton_rib_cage_from_behind", TFigure::Skeleton, ROW_N, TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
         TDetailCase{"zombie_face", TFigure::Zombie, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 6},
         TDetailCase{"zombie_rags", TFigure::Zombie, ROW_S, TMark::Pelvis, -14, -4, 14, 10, TShade::Cloth, 10}),
     [](const ::testing::TestParamInfo<TDetailCase>& info) { return std::string(info.param.Name); });
