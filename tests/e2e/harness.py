@@ -248,6 +248,34 @@ class Image:
             out.write(self.data)
 
 
+def fitting_scale(width, height):
+    """The largest whole scale at which 640 x 480 fits width x height, at least 1."""
+    return max(1, min(width // 640, height // 480))
+
+
+def placement(width, height, scale):
+    """(left, top) of the 640 x 480 picture at `scale`, centred on width x height; an odd
+    leftover pixel goes to the right and the bottom border."""
+    return (width - 640 * scale) // 2, (height - 480 * scale) // 2
+
+
+def unscaled(shot, scale=None):
+    """The 640 x 480 picture shown at `scale` in the middle of `shot`: one pixel per block."""
+    scale = scale or fitting_scale(shot.width, shot.height)
+    if (shot.width, shot.height) == (640, 480) and scale == 1:
+        return shot
+    left, top = placement(shot.width, shot.height, scale)
+    rows = []
+    for y in range(480):
+        start = ((top + y * scale) * shot.width + left) * 3
+        line = shot.data[start:start + 640 * scale * 3]
+        if scale == 1:
+            rows.append(line)
+        else:
+            rows.append(b"".join(line[x * scale * 3:x * scale * 3 + 3] for x in range(640)))
+    return Image(640, 480, b"".join(rows))
+
+
 class Display:
     """A private Xvfb server; Xvfb itself picks a free display number (-displayfd), so tests
     running in parallel never share one."""
@@ -481,10 +509,22 @@ class Game:
         finally:
             self.key_up(*keys)
 
-    def screenshot(self):
-        """The game window's contents."""
-        return Image.from_ppm(run(["import", "-display", self.display.name, "-window",
-                                   self.window_id, "-depth", "8", "ppm:-"]))
+    def screen(self):
+        """What the game shows, as the display shows it: the game window's contents, or in full
+        screen (where that window is not viewable) the whole display."""
+        try:
+            return Image.from_ppm(run(["import", "-display", self.display.name, "-window",
+                                       self.window_id, "-depth", "8", "ppm:-"]))
+        except Failure:
+            if self.mapped():
+                raise
+            return self.display.screenshot()
+
+    def screenshot(self, scale=None):
+        """The game's 640 x 480 picture, taken from the screen: at scale N each of its pixels
+        is the top-left one of an N x N block, centred on the screen (see unscaled). Without
+        `scale`, the largest that fits the screen."""
+        return unscaled(self.screen(), scale)
 
     def wait_screen(self, predicate, what, timeout=15):
         """Takes screenshots until `predicate(image)` holds; returns that image."""

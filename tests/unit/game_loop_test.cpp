@@ -235,13 +235,20 @@ class Screenshots : public GameLoop {
   void SetUp() override {
     GameLoop::SetUp();
     Folder = std::make_unique<TScratchFolder>();
-    Screen.reset(create_bitmap(640, 480));
-    clear_to_color(Screen.get(), makecol(10, 200, 30));
-    screen = Screen.get();
+    BackBuffer.reset(create_bitmap(640, 480));
+    clear_to_color(BackBuffer.get(), makecol(10, 200, 30));
+    // The screen shows the picture at scale 2 on borders; the file holds the picture itself.
+    UseScreen(32);
     ScreenshotKey.Restart();
+  }
+  void UseScreen(int depth) {
+    Screen.reset(create_bitmap_ex(depth, 1400, 1000));
+    clear_to_color(Screen.get(), makecol_depth(depth, 250, 0, 250));
+    screen = Screen.get();
   }
   void TearDown() override {
     screen = nullptr;
+    BackBuffer.reset();
     Folder.reset();
     GameLoop::TearDown();
   }
@@ -285,12 +292,38 @@ TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
   EXPECT_TRUE(Exists("shoot1.pcx"));
   EXPECT_EQ(6u + TKeyPress::RELEASE_STEPS, Log.size());  // every step still updated the heroes
 
-  // What was written is the screen: read it back.
+  // What was written is the picture last shown, not the larger screen: read it back.
   BitmapPtr shot(load_bitmap("shoot1.pcx", nullptr));
   ASSERT_TRUE(shot);
   EXPECT_EQ(640, shot->w);
   EXPECT_EQ(480, shot->h);
   EXPECT_EQ(makecol(10, 200, 30), getpixel(shot.get(), 320, 240));
+}
+
+TEST_F(Screenshots, ThePictureHasTheShadesTheScreensDepthShows) {
+  // Shades a 15- or 16-bit screen cannot show apart, in every channel.
+  const int colours[][3] = {{10, 200, 30}, {255, 255, 255}, {7, 3, 250}, {129, 66, 1}};
+  for (int i = 0; i < 4; ++i) {
+    rectfill(BackBuffer.get(), 0, 120 * i, 639, 120 * i + 119,
+             makecol(colours[i][0], colours[i][1], colours[i][2]));
+  }
+  int32_t counter = 0;
+  for (const int depth : {15, 16, 24, 32}) {
+    UseScreen(depth);
+    const std::string name = "shoot" + std::to_string(counter) + ".pcx";
+    TakeScreenshot(counter);
+    BitmapPtr shot(load_bitmap(name.c_str(), nullptr));
+    ASSERT_TRUE(shot) << depth;
+    ASSERT_EQ(640, shot->w);
+    ASSERT_EQ(480, shot->h);
+    for (int i = 0; i < 4; ++i) {
+      const int shown = makecol_depth(depth, colours[i][0], colours[i][1], colours[i][2]);
+      const int pixel = getpixel(shot.get(), 320, 120 * i + 60);
+      EXPECT_EQ(getr_depth(depth, shown), getr(pixel)) << depth << " bits, colour " << i;
+      EXPECT_EQ(getg_depth(depth, shown), getg(pixel)) << depth << " bits, colour " << i;
+      EXPECT_EQ(getb_depth(depth, shown), getb(pixel)) << depth << " bits, colour " << i;
+    }
+  }
 }
 
 // What Allegro does to key[KEY_F12], one character per logic step: 'v' the key goes down or
