@@ -330,6 +330,17 @@ TEST_P(Stance, TheFeetStandCloseTogetherOnTheFootprintMiddle) {
   EXPECT_NEAR(FEET_MIDDLE_X, (right.X + left.X) / 2, FEET_MIDDLE_SLACK);
 }
 
+// The narrow stance is the standing frame's alone: in the walk frames with both feet down the
+// stride still spans a step and a half of the character's pace.
+TEST_P(Stance, TheWalkStillStrides) {
+  const double leastApart = 1.5 * WalkPace(GetParam().Figure);
+  for (int column : {1, 3}) {
+    const TFrameMarks marks = MarksOf(GetParam().Figure, GetParam().Row, column);
+    const TVec right = marks[TMark::RightFoot], left = marks[TMark::LeftFoot];
+    EXPECT_GE(std::hypot(right.X - left.X, right.Y - left.Y), leastApart) << ColumnName(column);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Figures, Stance, ::testing::ValuesIn(EveryFacingOf(EVERY_FIGURE)),
                          CaseName);
 
