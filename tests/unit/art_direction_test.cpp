@@ -425,6 +425,14 @@ TEST(Reach, TheZombiesClawsMeetUnderTheTopOfItsHeadFacingNorth) {
   EXPECT_GT(right.Y, marks[TMark::HeadTop].Y) << "the right hand shows above the head";
   EXPECT_GT(left.Y, marks[TMark::HeadTop].Y) << "the left hand shows above the head";
   EXPECT_LT(std::max(right.Y, left.Y), marks[TMark::Chest].Y) << "the claws reach ahead";
+  // The head drops towards the shoulders, as it does in a lunge.
+  constexpr double LEAST_DROP = 3;
+  const TFrameMarks standing = MarksOf(TFigure::Zombie, ROW_N, STANDING);
+  auto neck = [](const TFrameMarks& m) {
+    return (m[TMark::RightShoulder].Y + m[TMark::LeftShoulder].Y) / 2 - m[TMark::HeadTop].Y;
+  };
+  EXPECT_LE(neck(marks), neck(standing) - LEAST_DROP)
+      << "the head stands " << neck(marks) << " above the shoulders, standing " << neck(standing);
 }
 
 // From the front the claws come at the viewer at chest height, between shoulders and hips on
