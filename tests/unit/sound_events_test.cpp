@@ -267,7 +267,7 @@ const TSoundCase SoundCases[] = {
      {{SKELETON_SWING, AT_BY_TORCH}, {HERO_PAIN, AT_TORCH}}},
 };
 
-class SoundEventTest : public ::testing::TestWithParam<TSoundCase> {};
+class SoundEvents : public ::testing::TestWithParam<TSoundCase> {};
 
 int SoundOf(const TFakeData& data, const SAMPLE* sample) {
   for (int i = 0; i < static_cast<int>(data.Samples.size()); ++i) {
@@ -276,7 +276,7 @@ int SoundOf(const TFakeData& data, const SAMPLE* sample) {
   return UNKNOWN_SAMPLE;
 }
 
-TEST_P(SoundEventTest, PlaysTheRightSampleOfTheRightSetWhereItHappens) {
+TEST_P(SoundEvents, RightSampleSetAndPan) {
   TSoundScene scene;
   std::vector<THeard> heard;
   {
@@ -297,7 +297,7 @@ TEST_P(SoundEventTest, PlaysTheRightSampleOfTheRightSetWhereItHappens) {
   EXPECT_TRUE(scene.Draws.Draws.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, SoundEventTest, ::testing::ValuesIn(SoundCases),
+INSTANTIATE_TEST_SUITE_P(Events, SoundEvents, ::testing::ValuesIn(SoundCases),
                          [](const ::testing::TestParamInfo<TSoundCase>& info) {
                            return std::string(info.param.Name);
                          });
