@@ -73,13 +73,13 @@ void DrawSprites(BITMAP* target, int camX, int camY) {
 }
 
 int SamplePan(int32_t slot) {
-  if (slot < 0 || slot >= MAX_SPRITES) return 128;
+  if (!IsSpriteSlot(slot)) return 128;
   // 640 is the view's width; off the view the pan stays at the nearer edge.
   const int64_t pan = (static_cast<int64_t>(SpriteSlots[slot].X) - ListenerX) * 256 / 640;
   return static_cast<int>(std::clamp<int64_t>(pan, 0, 255));
 }
 
 void PlaySampleAt(int32_t slot, SAMPLE* sample) {
-  if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return;
+  if (sample == nullptr || !IsSpriteSlot(slot)) return;
   StartSample(sample, 127, SamplePan(slot), 1000, 0);
 }
