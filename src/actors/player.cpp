@@ -120,7 +120,7 @@ void TKnight::PlaceAt(int32_t tileX, int32_t tileY) {
 }
 
 bool TKnight::CheckAttackButton() {
-  const bool pressed = KeyboardInput && KeyboardInput->IsButtonPressed(0);
+  const bool pressed = PlayerInput.IsButtonPressed(BUTTON_ATTACK);
   if (AttackHeld) {
     // The latch opens only once the key is seen up.
     AttackHeld = pressed;
@@ -133,8 +133,10 @@ bool TKnight::CheckAttackButton() {
 }
 
 void TKnight::Update() {
-  // Polled first in every tick, whatever the state, so the keyboard is read once a tick.
-  const Direction dir = KeyboardInput ? KeyboardInput->GetDirection() : DIR_NONE;
+  CountSoundTick();
+  // Polled first in every tick, whatever the state, so the keyboard and the pad are read once
+  // a tick.
+  const Direction dir = PlayerInput.GetDirection();
   if (!IsSpriteSlot(Sprite)) return;
 
   switch (State) {
@@ -185,7 +187,7 @@ void TKnight::Hurt(int32_t damage) {
   switch (State) {
     case STATE_ATTACK:
       // Striking covers him: the blow is parried and the strike goes on.
-      PlaySampleAt(Sprite, Sounds.Parry);
+      PlaySound(Sounds.Parry);
       ShowFrame(PICTURE_BLOCK);
       break;
     case STATE_READY:
@@ -207,6 +209,7 @@ void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
 }
 
 void TTorchMan::Update() {
+  CountSoundTick();
   if (Leader == nullptr || !IsSpriteSlot(Sprite)) return;
   TCharacterActor& leader = AsCharacter(*Leader);
   if (!IsSpriteSlot(leader.Sprite)) return;
@@ -278,7 +281,7 @@ void TTorchMan::Hurt(int32_t damage) {
       if (Random(10) >= 2) {
         TakeDamage(damage);
       } else {
-        PlaySampleAt(Sprite, Sounds.Parry);
+        PlaySound(Sounds.Parry);
         ShowFrame(PICTURE_BLOCK);
         Counter = WAIT_AFTER_BLOCK;
         State = STATE_THINK;

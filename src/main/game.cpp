@@ -2,10 +2,10 @@
 #include "main/game.h"
 
 #include <allegro.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <string>
@@ -13,9 +13,11 @@
 
 #include "actors/actor.h"
 #include "actors/player.h"
+#include "actors/usrInput.h"
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "graphics/screenshot.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -26,8 +28,41 @@ std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
 TGameCountsNote NoteGameCounts = nullptr;
+TKeyPress DisplaySwitchKey(KEY_ENTER, true);
+bool Paused = false;
 
 namespace {
+
+TKeyPress PauseKey(KEY_P);
+TKeyPress BreakKey(KEY_PAUSE);
+TKeyPress PadPauseButton;
+// Set on Allegro's thread, taken by the next logic step on the main thread.
+std::atomic<bool> FocusLost{false};
+// Changing the display takes the focus from the old window or screen; the desktop hands it to
+// the new one a moment later. A loss noted that soon after an Alt+Enter is not the player's.
+constexpr auto SWITCH_FOCUS_GRACE = std::chrono::seconds(1);
+std::chrono::steady_clock::time_point DisplaySwitchedAt;
+// Whether the pause screen is drawn over the last frame already.
+bool PauseShown = false;
+
+// Every key counts as let go: the release of a key held when the focus went never comes.
+void ReleaseEveryKey() {
+  for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+}
+
+// All three are asked in every step, so that each of them sees its own releases.
+bool PausePressed() {
+  const bool p = PauseKey.Pressed();
+  const bool pauseKey = BreakKey.Pressed();
+  bool padHeld = false;
+  if (GamepadInput) {
+    // The knight asks no direction while paused, so the pad is read here too.
+    GamepadInput->Poll();
+    padHeld = GamepadInput->IsButtonPressed(BUTTON_PAUSE);
+  }
+  const bool pad = PadPauseButton.Seen(padHeld);
+  return p || pauseKey || pad;
+}
 
 constexpr int PANEL_X = 10;
 constexpr int PANEL_Y = 420;
@@ -60,46 +95,6 @@ struct TFrameStats {
   }
 };
 
-// The picture is made in memory and written in one go. Allegro's own file writer, once a
-// write fails (a full disk), tries again for every byte that follows and stalls the game
-// for seconds; this way a failed write fails at once, and its remains are removed.
-long AppendBytes(const void* data, long n, void* out) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(out);
-  const auto* p = static_cast<const unsigned char*>(data);
-  bytes->insert(bytes->end(), p, p + n);
-  return n;
-}
-int AppendByte(int c, void* out) {
-  static_cast<std::vector<unsigned char>*>(out)->push_back(static_cast<unsigned char>(c));
-  return c;
-}
-int NoRead(void*) { return EOF; }
-int NoUnread(int, void*) { return EOF; }
-long NoReadBlock(void*, long, void*) { return 0; }
-int NoSeek(void*, int) { return -1; }
-int NoError(void*) { return 0; }
-const PACKFILE_VTABLE MEMORY_WRITER = {NoError, NoRead, NoUnread, NoReadBlock, AppendByte,
-                                       AppendBytes, NoSeek, NoError, NoError};
-
-void WritePicture(const std::string& name, BITMAP* picture) {
-  std::vector<unsigned char> bytes;
-  PACKFILE* memory = pack_fopen_vtable(&MEMORY_WRITER, &bytes);
-  if (!memory) return;
-  const int failed = save_pcx_pf(memory, picture, nullptr);
-  pack_fclose(memory);
-  if (failed || bytes.empty()) return;
-  // A name taken since it was found free is not overwritten either.
-  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (file < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (close(file) != 0 || done < bytes.size()) unlink(name.c_str());
-}
-
 // A frame shows whichever heroes there are: none where the level builder's RequireHero throws.
 TPlayerActor* FindHero(int index) {
   if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
@@ -121,14 +116,26 @@ void TakeScreenshot(int32_t& counter) {
     ++counter;
     name = "shoot" + std::to_string(counter) + ".pcx";
   }
-  if (screen) WritePicture(name, screen);
+  SaveScreenshot(name);
   if (counter < LAST) ++counter;
-  // The time spent writing does not hurry the game afterwards.
-  TickCount = 1;
 }
 
-bool TKeyPress::Pressed() {
-  if (key[Code] == 0) {
+bool TKeyPress::Held() const {
+  if (!WithAlt) return key[Code] != 0;
+  // Either Enter, with either Alt key.
+  const bool enter = key[Code] != 0 || (Code == KEY_ENTER && key[KEY_ENTER_PAD] != 0);
+  return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
+}
+
+void TKeyPress::Restart() {
+  WasHeld = Held();
+  UpSteps = 0;
+}
+
+bool TKeyPress::Pressed() { return Seen(Held()); }
+
+bool TKeyPress::Seen(bool held) {
+  if (!held) {
     // Under the X server's key repeat a held key can read as up for a step or more, when the
     // release half of a repeat reaches Allegro apart from its press; only a key that stays up
     // for a while has been let go.
@@ -154,9 +161,33 @@ void UpdatePass(TActorList& list) {
   if (sawEmpty) list.Pack();
 }
 
+void NoteFocusLost() { FocusLost = true; }
+
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
-  if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
+  // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
+  // meanwhile are dropped, so the game does not hurry afterwards.
+  bool dropTicks = false;
+  if (ScreenshotKey.Pressed()) {
+    TakeScreenshot(screenshotCounter);
+    dropTicks = true;
+  }
+  if (DisplaySwitchKey.Pressed()) {
+    SwitchDisplay();
+    DisplaySwitchedAt = std::chrono::steady_clock::now();
+    dropTicks = true;
+  }
+  if (PausePressed()) {
+    Paused = !Paused;
+    if (!Paused) dropTicks = true;
+  }
+  if (FocusLost.exchange(false) &&
+      std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE) {
+    ReleaseEveryKey();
+    Paused = true;
+  }
+  if (dropTicks) TickCount = 1;
+  if (Paused) return;
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -176,8 +207,27 @@ void ComposeFrame(BITMAP* target) {
   }
 }
 
+void DrawPauseScreen(BITMAP* target) {
+  set_trans_blender(0, 0, 0, 128);
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(target, 0, 0, target->w - 1, target->h - 1, makecol(0, 0, 0));
+  solid_mode();
+  const int x = target->w / 2;
+  const int y = target->h / 2;
+  const int white = makecol(255, 255, 255);
+  textout_centre_ex(target, font, "Paused", x, y - 12, white, -1);
+  textout_centre_ex(target, font, "P to go on, Esc to leave", x, y + 4, white, -1);
+}
+
 void DrawFrame() {
-  ComposeFrame(BackBuffer.get());
+  if (Paused) {
+    // The last frame of play is still in the back buffer; it is dimmed once per pause.
+    if (!PauseShown) DrawPauseScreen(BackBuffer.get());
+    PauseShown = true;
+  } else {
+    PauseShown = false;
+    ComposeFrame(BackBuffer.get());
+  }
   Flip();
 }
 
@@ -211,7 +261,14 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
-  ScreenshotKey.Reset();
+  ScreenshotKey.Restart();
+  DisplaySwitchKey.Restart();
+  Paused = false;
+  PauseShown = false;
+  FocusLost = false;
+  PauseKey.Restart();
+  BreakKey.Restart();
+  PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

@@ -15,17 +15,43 @@
 #include "graphics/light.h"
 #include "main/config.h"
 #include "main/game.h"
+#include "main/lost_display.h"
 #include "main/random.h"
 #include "main/screens.h"
 #include "main/signals.h"
 #include "world/tilemap.h"
 
 std::atomic<int32_t> TickCount{0};
+const char** WindowIcon = nullptr;
 std::unique_ptr<TKeyboardInput> KeyboardInput;
+std::unique_ptr<TJoystickInput> GamepadInput;
+TCombinedInput PlayerInput(1, [] { return KeyboardInput.get(); }, [] { return GamepadInput.get(); });
+
+extern "C" {
+// Allegro's X11 window: its class, and the icon the window carries (XPM data). Both are read
+// when Allegro makes the window, which it does while it is installed.
+void xwin_set_window_name(const char* name, const char* group);
+extern void* allegro_icon;
+}
 
 namespace {
 
 bool AllegroInstalled = false;
+
+// The desktop knows the window by its class, which the menu entry's StartupWMClass names.
+void NameTheWindow() {
+  xwin_set_window_name("zarvedel", "Zarvedel");
+  if (WindowIcon) allegro_icon = static_cast<void*>(WindowIcon);
+}
+
+// The desktop's close button and the loss of the keyboard focus; Allegro calls both on its
+// own thread.
+void HookTheWindow() {
+  set_close_button_callback(NoteCloseButton);
+  // The game goes on drawing in the background; it pauses itself instead of being stopped.
+  set_display_switch_mode(SWITCH_BACKGROUND);
+  set_display_switch_callback(SWITCH_OUT, NoteFocusLost);
+}
 
 // Milliseconds since the system started: the one seed of the run.
 uint32_t MillisecondClock() {
@@ -42,19 +68,15 @@ void ShowLoadingLine() {
   Flip();
 }
 
-// allegro_exit runs on every way out of the program, exceptions included. Whatever a failed
-// start-up left behind goes first: Allegro cannot destroy a bitmap once it is shut down, and
-// the owning globals would try at process exit.
+// allegro_exit runs on every way out of the program, exceptions and a failed start-up
+// included. Whatever start-up got to create goes first, through Finalize: Allegro cannot
+// destroy a bitmap once it is shut down, and the owning globals would try at process exit.
 struct TAllegroShutdown {
   ~TAllegroShutdown() {
-    if (AllegroInstalled) {
-      FreeLight();
-      UnloadData();
-      FreeTileSet();
-      BackBuffer.reset();
-      AllegroInstalled = false;
-      allegro_exit();
-    }
+    if (!AllegroInstalled) return;
+    Finalize();
+    AllegroInstalled = false;
+    allegro_exit();
   }
 };
 
@@ -70,7 +92,10 @@ void InstallTimer() {
 bool Initialize(int argc, char** argv) {
   try {
     set_uformat(U_UTF8);
+    NoteIgnoredSignals();
+    NameTheWindow();
     InstallQuitHandlers();
+    InstallLostDisplayHandler();
     {
       // Held back until Allegro's handlers are replaced again; Allegro's threads never see them.
       TQuitSignalsHeld held;
@@ -83,13 +108,17 @@ bool Initialize(int argc, char** argv) {
       install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);  // no music is fine; silence too
     }
     InitGraphics();
+    HookTheWindow();
     // From here on the screen can show what went wrong.
     try {
       set_window_title("Zarvedel");
       ShowLoadingLine();
       InstallTimer();
       install_keyboard();
-      install_joystick(JOY_TYPE_AUTODETECT);
+      // No pad is no failure: the keyboard then plays alone.
+      if (install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0) {
+        GamepadInput = std::make_unique<TJoystickInput>(1);
+      }
       KeyboardInput = std::make_unique<TKeyboardInput>(1);
       LoadData();
       InitLight();
@@ -106,6 +135,7 @@ bool Initialize(int argc, char** argv) {
 }
 
 void Finalize() {
+  // Each step releases only what is there, so a start-up that failed halfway is taken down too.
   FreeLight();
   UnloadData();
   FreeTileSet();
@@ -123,8 +153,8 @@ int RunProgram(int argc, char** argv) {
       status = 1;
       ShowError(failure.what());
     }
-    Finalize();
   }
+  // Finalize and allegro_exit follow when `shutdown` goes.
   // Ended by Ctrl+C or a logout: said the way a shell says it of a program the signal ended.
   if (const int signo = QuitSignal()) return 128 + signo;
   return status;
