@@ -243,51 +243,62 @@ def restarts(starts):
     return found
 
 
+def fight_beside_a_lair(game, levels):
+    """Starts levels in one run of the game, leaving each at once, until one has a lair east of
+    the start room; there the knight walks east and fights. Returns whether a level had one."""
+    for number in range(1, levels + 1):
+        grid = game.start_game(number)
+        if not fight_start(grid):
+            game.press("Escape")
+            continue
+        time.sleep(0.5)
+        game.hold(["d"], 1.2)
+        # A step back west leaves him facing away from the lair: his blows miss the monsters,
+        # so they live to strike him, and he parries every blow that lands while he strikes, on
+        # every tick it overlaps him.
+        game.press("a", 0.12)
+        for _ in range(30):
+            game.press("t", 0.15)
+            time.sleep(0.15)
+        game.press("Escape")
+        return True
+    return False
+
+
 def test_a_fight_starts_no_sample_again_at_one_pan_within_100_ms(ctx):
     if not file_plugin_available():
         raise Skip("ALSA's file plugin is missing: no recording device to check the sound with")
-    # About one level in eight has a lair east of the start room whose monsters come to fight.
-    for attempt in range(40):
+    # About one level in eight has a lair east of the start room; not every lair's monsters
+    # come, so a fight without a blow is tried again with a fresh run and recording.
+    for attempt in range(4):
         with ctx.display() as display:
             game = ctx.start(display, "-windowed")
             recording = os.path.join(game.home, "zarvedel.wav")
             with open(os.path.join(game.home, ".asoundrc"), "w") as out:
                 out.write(ASOUNDRC % recording)
-            with game:
+            with game:  # which removes the recording when it ends
                 game.wait_window()
-                grid = game.start_game(1)
-                if not fight_start(grid):
-                    game.stop()
-                    continue
-                time.sleep(0.5)
-                game.hold(["d"], 1.2)
-                # A step back west leaves him facing away from the lair: his blows miss the
-                # monsters, so they live to strike him, and he parries every blow that lands
-                # while he strikes, on every tick it overlaps him.
-                game.press("a", 0.12)
-                for _ in range(30):
-                    game.press("t", 0.15)
-                    time.sleep(0.15)
-                game.press("Escape")
+                fought = fight_beside_a_lair(game, 30)
                 game.wait_screen(is_title, "the title after the fight", timeout=20)
                 game.leave(0)
+                check(fought, "no level out of 30 had a lair east of the start room")
                 check(os.path.isfile(recording), "the game wrote no recording at %s" % recording)
                 starts = sample_starts(recording, ctx.data)
-                heard = sorted(set(name for _, name, _ in starts))
-                blows = [s for s in starts if s[1].endswith(("_PARRY", "_PAIN"))]
-                if not blows:
-                    continue  # nobody came close enough: another level
-                rattles = restarts(starts)
-                if rattles:
+                if restarts(starts):
                     kept = os.path.join(ctx.artifacts, "fight.wav")
                     shutil.copy(recording, kept)
-                    raise harness.Failure("a sample started again at once (%d times; recording "
-                                          "in %s): %s" % (len(rattles), kept,
-                                                          "; ".join(rattles[:8])))
-                print("a fight of %d starts (%d blows landed or parried) of %s"
-                      % (len(starts), len(blows), ", ".join(heard)), flush=True)
-                return
-    raise harness.Failure("no level out of 40 gave a fight next to the start room")
+            heard = sorted(set(name for _, name, _ in starts))
+            blows = [s for s in starts if s[1].endswith(("_PARRY", "_PAIN"))]
+            if not blows:
+                continue  # nobody came close enough
+            rattles = restarts(starts)
+            if rattles:
+                raise harness.Failure("a sample started again at once (%d times; recording in "
+                                      "%s): %s" % (len(rattles), kept, "; ".join(rattles[:8])))
+            print("a fight of %d starts (%d blows landed or parried) of %s"
+                  % (len(starts), len(blows), ", ".join(heard)), flush=True)
+            return
+    raise harness.Failure("four fights beside a lair and not one blow landed or parried")
 
 
 if __name__ == "__main__":
