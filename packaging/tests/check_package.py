@@ -339,7 +339,8 @@ def check_manual(root):
     check(done.returncode == 0 and done.stderr == "", "man warns: %s" % done.stderr)
     for heading in ("OPTIONS", "CONTROLS", "CONFIGURATION", "FILES", "EXIT STATUS"):
         check(re.search(r"^%s$" % heading, done.stdout, re.M), "the manual has no %s" % heading)
-    for words in ("-windowed", "attack", "Alt, AltGr", ".local/share/zarvedel", "never overwrites"):
+    for words in ("-windowed", "attack", "Alt, AltGr", ".local/share/zarvedel", "never overwrites",
+                  "[gamepad]", "digi_volume", "close button", "Pause"):
         check(words in done.stdout.replace("\u2010", "-"), "the manual does not mention %r" % words)
 
 
@@ -360,6 +361,8 @@ def check_menu(root, readme):
     exec_path = entry.get("Exec", "").split(" ")[0]
     check(exec_path == "/usr/games/zarvedel" and os.access(root + exec_path, os.X_OK),
           "Exec=%s does not name the installed launcher" % entry.get("Exec"))
+    # The class the game gives its window, so a dock puts the running game under this entry.
+    check(entry.get("StartupWMClass") == "Zarvedel", "StartupWMClass=%s" % entry.get("StartupWMClass"))
     icon = entry.get("Icon", "")
     check(icon and "/" not in icon and not icon.endswith(".png"), "Icon=%s is not a theme name" % icon)
     found = []

@@ -122,7 +122,7 @@ void TKnight::PlaceAt(int32_t tileX, int32_t tileY) {
 }
 
 bool TKnight::CheckAttackButton() {
-  const bool pressed = KeyboardInput && KeyboardInput->IsButtonPressed(0);
+  const bool pressed = PlayerInput.IsButtonPressed(BUTTON_ATTACK);
   if (AttackHeld) {
     // The latch opens only once the key is seen up.
     AttackHeld = pressed;
@@ -135,8 +135,9 @@ bool TKnight::CheckAttackButton() {
 }
 
 void TKnight::Update() {
-  // Polled first in every tick, whatever the state, so the keyboard is read once a tick.
-  const Direction dir = KeyboardInput ? KeyboardInput->GetDirection() : DIR_NONE;
+  // Polled first in every tick, whatever the state, so the keyboard and the pad are read once
+  // a tick.
+  const Direction dir = PlayerInput.GetDirection();
   if (!IsSlot(Sprite)) return;
 
   switch (State) {

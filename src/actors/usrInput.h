@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "actors/direction.h"
 
@@ -17,9 +18,14 @@ class TUserInput {
   virtual bool IsButtonPressed(int32_t button) = 0;
 };
 
-// Four direction keys and an attack key, Allegro key codes from the configuration section
-// "player<N>". A value that is not a plain decimal number within Allegro's key array (1..126)
-// is a key that is never held; a missing or empty one means the default.
+// The buttons every device has, by index.
+constexpr int32_t BUTTON_ATTACK = 0;
+constexpr int32_t BUTTON_PAUSE = 1;
+
+// Four direction keys and an attack key from the configuration section "player<N>", each an
+// Allegro key code (1..126) in plain decimal or a key's name (see keynames.h). Any other value
+// is a key that is never held; a missing or empty one means the default. The keyboard has no
+// pause button: P and Pause are the game loop's own keys.
 class TKeyboardInput : public TUserInput {
  public:
   explicit TKeyboardInput(int32_t player);
@@ -31,4 +37,47 @@ class TKeyboardInput : public TUserInput {
   int32_t KeyDown;
   int32_t KeyLeft;
   int32_t Buttons[2] = {0, 0};
+};
+
+// The pad's direction for a stick at (x, y), each -128..128 with negative up and left: none
+// within the dead zone (a share of full travel, in per cent, measured round the centre), else
+// the nearer of the eight directions, each owning a sector of 45 degrees.
+Direction StickDirection(int32_t x, int32_t y, int32_t deadZonePercent);
+
+// Allegro's joystick number player - 1: the first stick, or the d-pad when the stick is left
+// alone, walks; buttons from the section "[gamepad]": "attack" (default 0), "pause" (default 7)
+// and "deadzone" in per cent (default 30). A button the pad does not have is never pressed.
+// Built by start-up only when Allegro found that joystick.
+class TJoystickInput : public TUserInput {
+ public:
+  explicit TJoystickInput(int32_t player);
+  Direction GetDirection() override;
+  // The attack and the pause button; does not poll.
+  bool IsButtonPressed(int32_t button) override;
+  // Reads the pad afresh. GetDirection does it; the paused game, which asks no direction, too.
+  void Poll();
+
+  int32_t Pad;
+  int32_t DeadZone;
+  int32_t Buttons[2] = {0, 0};
+  // The stick read as the d-pad, or -1: the last one of several, which on common pads is the
+  // d-pad (the kernel lists the hat's axes after the others), unless it rests off the centre
+  // as a trigger does.
+  int32_t DPad = -1;
+};
+
+// The knight's controls: two devices asked as one. A direction comes from the first device
+// when it pushes one, else from the second (so the keyboard wins when both push); a button is
+// pressed while it is pressed on either. The devices are looked up at every call and either
+// may be missing, so a pad that is absent leaves the keyboard alone.
+class TCombinedInput : public TUserInput {
+ public:
+  using TDevice = std::function<TUserInput*()>;
+  TCombinedInput(int32_t player, TDevice first, TDevice second);
+  Direction GetDirection() override;
+  bool IsButtonPressed(int32_t button) override;
+
+ private:
+  TDevice First;
+  TDevice Second;
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 #include "actors/actor.h"
 #include "actors/player.h"
+#include "actors/usrInput.h"
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
@@ -30,8 +32,36 @@
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
+bool Paused = false;
 
 namespace {
+
+TKeyPress PauseKey(KEY_P);
+TKeyPress BreakKey(KEY_PAUSE);
+TKeyPress PadPauseButton;
+// Set on Allegro's thread, taken by the next logic step on the main thread.
+std::atomic<bool> FocusLost{false};
+// Whether the pause screen is drawn over the last frame already.
+bool PauseShown = false;
+
+// Every key counts as let go: the release of a key held when the focus went never comes.
+void ReleaseEveryKey() {
+  for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+}
+
+// All three are asked in every step, so that each of them sees its own releases.
+bool PausePressed() {
+  const bool p = PauseKey.Pressed();
+  const bool pauseKey = BreakKey.Pressed();
+  bool padHeld = false;
+  if (GamepadInput) {
+    // The knight asks no direction while paused, so the pad is read here too.
+    GamepadInput->Poll();
+    padHeld = GamepadInput->IsButtonPressed(BUTTON_PAUSE);
+  }
+  const bool pad = PadPauseButton.Seen(padHeld);
+  return p || pauseKey || pad;
+}
 
 constexpr int PANEL_X = 10;
 constexpr int PANEL_Y = 420;
@@ -142,8 +172,10 @@ void TakeScreenshot(int32_t& counter) {
   TickCount = 1;
 }
 
-bool TKeyPress::Pressed() {
-  if (key[Code] == 0) {
+bool TKeyPress::Pressed() { return Seen(key[Code] != 0); }
+
+bool TKeyPress::Seen(bool held) {
+  if (!held) {
     // Under the X server's key repeat a held key can read as up for a step or more, when the
     // release half of a repeat reaches Allegro apart from its press; only a key that stays up
     // for a while has been let go.
@@ -169,9 +201,21 @@ void UpdatePass(TActorList& list) {
   if (sawEmpty) list.Pack();
 }
 
+void NoteFocusLost() { FocusLost = true; }
+
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
   if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
+  if (PausePressed()) {
+    Paused = !Paused;
+    // No catch-up for the time spent paused.
+    if (!Paused) TickCount = 1;
+  }
+  if (FocusLost.exchange(false)) {
+    ReleaseEveryKey();
+    Paused = true;
+  }
+  if (Paused) return;
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
 }
@@ -191,8 +235,27 @@ void ComposeFrame(BITMAP* target) {
   }
 }
 
+void DrawPauseScreen(BITMAP* target) {
+  set_trans_blender(0, 0, 0, 128);
+  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+  rectfill(target, 0, 0, target->w - 1, target->h - 1, makecol(0, 0, 0));
+  solid_mode();
+  const int x = target->w / 2;
+  const int y = target->h / 2;
+  const int white = makecol(255, 255, 255);
+  textout_centre_ex(target, font, "Paused", x, y - 12, white, -1);
+  textout_centre_ex(target, font, "P to go on, Esc to leave", x, y + 4, white, -1);
+}
+
 void DrawFrame() {
-  ComposeFrame(BackBuffer.get());
+  if (Paused) {
+    // The last frame of play is still in the back buffer; it is dimmed once per pause.
+    if (!PauseShown) DrawPauseScreen(BackBuffer.get());
+    PauseShown = true;
+  } else {
+    PauseShown = false;
+    ComposeFrame(BackBuffer.get());
+  }
   Flip();
 }
 
@@ -227,6 +290,12 @@ void PlayGame() {
   NewGameLists();
   int32_t screenshotCounter = 0;
   ScreenshotKey.Reset();
+  Paused = false;
+  PauseShown = false;
+  FocusLost = false;
+  PauseKey.Reset();
+  BreakKey.Reset();
+  PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

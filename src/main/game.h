@@ -29,10 +29,12 @@ void TakeScreenshot(int32_t& counter);
 // from released to held counts. Asked once per logic step.
 class TKeyPress {
  public:
-  explicit TKeyPress(int code) : Code(code) {}
+  explicit TKeyPress(int code = 0) : Code(code) {}
   // True on the first step the key is found held, then false until it has been seen released
   // for RELEASE_STEPS steps in a row (50 ms: far shorter than a player lets go between taps).
   bool Pressed();
+  // The same for a button whose state the caller read: `held` now.
+  bool Seen(bool held);
   // Forgets what was seen: the next step that finds the key held counts as a press.
   void Reset() { WasHeld = false; }
 
@@ -46,16 +48,28 @@ class TKeyPress {
 // F12; LogicStep asks it, PlayGame resets it at the start of every game.
 extern TKeyPress ScreenshotKey;
 
+// The pause of a game. P, the Pause key or the pad's pause button turns it on and off, losing
+// the keyboard focus turns it on; while it is on no actor is updated and the screen shows the
+// last frame dimmed under the pause lines. Cleared by PlayGame at the start of every game.
+extern bool Paused;
+// Called by Allegro's display-switch callback, on Allegro's own thread, when the window loses
+// the keyboard focus; the next logic step pauses the game and lets go of every key.
+void NoteFocusLost();
+// Dims `target` and writes "Paused" and how to go on over its middle. Called by DrawFrame in
+// the first frame of a pause, over the last frame of play.
+void DrawPauseScreen(BITMAP* target);
+
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
 // One update pass over `list`: each present entry in order, then the empty ones packed away.
 void UpdatePass(TActorList& list);
-// One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, then heroes, then
-// monsters.
+// One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, a press of a pause
+// key or a lost focus pauses or goes on, then, unless paused, heroes, then monsters. Going on
+// drops the ticks that passed while paused.
 void LogicStep(bool& gameOver, int32_t& screenshotCounter);
 // Draws one frame from the torch-bearer's camera into `target`: map, light, sprites, then each
 // hero's panel. Called by DrawFrame, and by the tests and benchmarks on memory bitmaps.
 void ComposeFrame(BITMAP* target);
-// Composes one frame into BackBuffer and shows it.
+// Composes one frame into BackBuffer and shows it; while paused shows the pause screen.
 void DrawFrame();
 // Runs logic steps while ticks are pending, `drawFrame` once caught up, then rests 1 ms at a
 // time until the next tick; returns after the frame and wait that follow Esc, or those that

@@ -3,5 +3,15 @@
 
 #include "main/startup.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+#ifdef ZARVEDEL_WINDOW_ICON
+// Drawn by the build from the knight's sprite sheet (tools/makeicons).
+extern const char* ZarvedelWindowIcon[];
+#endif
+
+int main(int argc, char** argv) {
+#ifdef ZARVEDEL_WINDOW_ICON
+  WindowIcon = ZarvedelWindowIcon;
+#endif
+  return RunProgram(argc, argv);
+}
 END_OF_MAIN()

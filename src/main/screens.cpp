@@ -5,8 +5,11 @@
 
 #include <stdexcept>
 
+#include "actors/keynames.h"
+#include "actors/usrInput.h"
 #include "graphics/display.h"
 #include "main/signals.h"
+#include "main/startup.h"
 
 namespace {
 
@@ -27,7 +30,30 @@ bool NextKey(int& k) {
   return !QuitRequested();
 }
 
+// A key that names nothing is shown as such, so the player sees that it is not bound.
+std::string Shown(int32_t code) {
+  const std::string name = KeyName(code);
+  return name.empty() ? "(none)" : name;
+}
+
+std::string ShownButton(int32_t button) { return button < 0 ? "(none)" : std::to_string(button); }
+
 }  // namespace
+
+std::string ControlsLine() {
+  // Before start-up has made the keyboard device, the keys the configuration gives.
+  const TKeyboardInput defaults(1);
+  const TKeyboardInput& keys = KeyboardInput ? *KeyboardInput : defaults;
+  return Shown(keys.KeyUp) + " " + Shown(keys.KeyLeft) + " " + Shown(keys.KeyDown) + " " +
+         Shown(keys.KeyRight) + " walk   " + Shown(keys.Buttons[BUTTON_ATTACK]) +
+         " strike   P pause   F12 picture";
+}
+
+std::string PadLine() {
+  if (!GamepadInput) return "";
+  return "Pad: stick or d-pad walk   button " + ShownButton(GamepadInput->Buttons[BUTTON_ATTACK]) +
+         " strike   button " + ShownButton(GamepadInput->Buttons[BUTTON_PAUSE]) + " pause";
+}
 
 bool TitleScreen() {
   FadeOut(10);
@@ -43,6 +69,9 @@ bool TitleScreen() {
   Centred(p, "Game concept prototype", x, 24, grey);
   Centred(p, "Press [Esc] to exit", x, 240, white);
   Centred(p, "Press any other key to test it", x, 248, white);
+  Centred(p, ControlsLine().c_str(), x, 300, grey);
+  const std::string pad = PadLine();
+  if (!pad.empty()) Centred(p, pad.c_str(), x, 312, grey);
   Centred(p, "Made by a small team of hobby developers", x, 448, grey);
 
   FadeIn(p, 10);

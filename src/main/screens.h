@@ -8,6 +8,11 @@
 // Throws "Can't create title!".
 bool TitleScreen();
 
+// The title's line of keys, as configured: "W A S D walk   T strike   P pause   F12 picture".
+std::string ControlsLine();
+// The title's line of pad buttons, or "" when there is no pad.
+std::string PadLine();
+
 // Called for every failure once the display is up: the message on a dark red band, until Esc
 // or a signal that ends the program.
 void ShowError(const std::string& message);

@@ -13,6 +13,7 @@ constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
 // Written from the handler: a lock-free atomic is one of the few things it may touch.
 std::atomic<int> NotedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
+std::atomic<bool> CloseClicked{false};
 
 void NoteSignal(int signo) {
   int none = 0;
@@ -47,4 +48,11 @@ TQuitSignalsHeld::~TQuitSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Previous, 
 
 int QuitSignal() { return NotedSignal.load(); }
 
-void ForgetQuitSignal() { NotedSignal.store(0); }
+void NoteCloseButton() { CloseClicked = true; }
+
+bool CloseButtonClicked() { return CloseClicked.load(); }
+
+void ForgetQuitSignal() {
+  NotedSignal.store(0);
+  CloseClicked = false;
+}

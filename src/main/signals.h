@@ -1,4 +1,4 @@
-// Ctrl+C and logout: SIGINT and SIGTERM end the program through its usual shutdown.
+// Ctrl+C, logout and the close button: SIGINT, SIGTERM and WM_DELETE_WINDOW end the program through its usual shutdown.
 #pragma once
 
 #include <signal.h>
@@ -30,7 +30,13 @@ class TQuitSignalsHeld {
 // The first of SIGINT and SIGTERM that arrived, or 0. Polled by the game loop, the fades, the
 // title and error screens and the main sequence; RunProgram turns it into the exit status.
 int QuitSignal();
-inline bool QuitRequested() { return QuitSignal() != 0; }
+// Called by Allegro, on its own thread, when the window's close button is clicked: the program
+// ends as after Esc on the title screen, with its usual exit status.
+void NoteCloseButton();
+// True once the close button was clicked.
+bool CloseButtonClicked();
+// A signal or the close button: every wait of the game polls this and unwinds.
+inline bool QuitRequested() { return QuitSignal() != 0 || CloseButtonClicked(); }
 
-// Forgets a signal noted. For tests only: the program itself never takes one back.
+// Forgets a signal or click noted. For tests only: the program itself never takes one back.
 void ForgetQuitSignal();

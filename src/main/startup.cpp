@@ -21,11 +21,36 @@
 #include "world/tilemap.h"
 
 std::atomic<int32_t> TickCount{0};
+const char** WindowIcon = nullptr;
 std::unique_ptr<TKeyboardInput> KeyboardInput;
+std::unique_ptr<TJoystickInput> GamepadInput;
+TCombinedInput PlayerInput(1, [] { return KeyboardInput.get(); }, [] { return GamepadInput.get(); });
+
+extern "C" {
+// Allegro's X11 window: its class, and the icon the window carries (XPM data). Both are read
+// when Allegro makes the window, which it does while it is installed.
+void xwin_set_window_name(const char* name, const char* group);
+extern void* allegro_icon;
+}
 
 namespace {
 
 bool AllegroInstalled = false;
+
+// The desktop knows the window by its class, which the menu entry's StartupWMClass names.
+void NameTheWindow() {
+  xwin_set_window_name("zarvedel", "Zarvedel");
+  if (WindowIcon) allegro_icon = static_cast<void*>(WindowIcon);
+}
+
+// The desktop's close button and the loss of the keyboard focus; Allegro calls both on its
+// own thread.
+void HookTheWindow() {
+  set_close_button_callback(NoteCloseButton);
+  // The game goes on drawing in the background; it pauses itself instead of being stopped.
+  set_display_switch_mode(SWITCH_BACKGROUND);
+  set_display_switch_callback(SWITCH_OUT, NoteFocusLost);
+}
 
 // Milliseconds since the system started: the one seed of the run.
 uint32_t MillisecondClock() {
@@ -70,6 +95,7 @@ void InstallTimer() {
 bool Initialize(int argc, char** argv) {
   try {
     set_uformat(U_UTF8);
+    NameTheWindow();
     InstallQuitHandlers();
     {
       // Held back until Allegro's handlers are replaced again; Allegro's threads never see them.
@@ -83,13 +109,17 @@ bool Initialize(int argc, char** argv) {
       install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);  // no music is fine; silence too
     }
     InitGraphics();
+    HookTheWindow();
     // From here on the screen can show what went wrong.
     try {
       set_window_title("Zarvedel");
       ShowLoadingLine();
       InstallTimer();
       install_keyboard();
-      install_joystick(JOY_TYPE_AUTODETECT);
+      // No pad is no failure: the keyboard then plays alone.
+      if (install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0) {
+        GamepadInput = std::make_unique<TJoystickInput>(1);
+      }
       KeyboardInput = std::make_unique<TKeyboardInput>(1);
       LoadData();
       InitLight();

@@ -5,12 +5,21 @@
 #include <cstdint>
 #include <memory>
 
+class TCombinedInput;
+class TJoystickInput;
 class TKeyboardInput;
 
 // Logic ticks pending; the 100 Hz timer adds to it on Allegro's timer thread.
 extern std::atomic<int32_t> TickCount;
 // The one keyboard device, for player 1; read by the knight. Lives until the process ends.
 extern std::unique_ptr<TKeyboardInput> KeyboardInput;
+// The pad for player 1 when Allegro found one at start-up, else empty.
+extern std::unique_ptr<TJoystickInput> GamepadInput;
+// What the knight asks: KeyboardInput and GamepadInput together, the keyboard first.
+extern TCombinedInput PlayerInput;
+
+// XPM data of the window's icon, or null for Allegro's own; set by main before RunProgram.
+extern const char** WindowIcon;
 
 // The timer callback: adds 1 to TickCount and nothing else.
 void TimerTick();

@@ -17,6 +17,14 @@ std::string RunOutMessage(const std::function<void()>& action) {
   return "no failure";
 }
 
+TEST(ScriptedRandom, ScriptedDrawsComeBackInOrder) {
+  TScriptedRandom script{3, 1};
+  EXPECT_EQ(Random(5), 3);
+  EXPECT_EQ(Random(2), 1);
+  EXPECT_FALSE(script.Exhausted);
+  EXPECT_EQ((std::vector<int32_t>{5, 2}), script.Asked);
+}
+
 TEST(ScriptedRandom, RunningOutThrowsNamingTheDrawAndItsRange) {
   TScriptedRandom script{3, 1};
   EXPECT_EQ(3, Random(5));

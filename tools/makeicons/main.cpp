@@ -1,5 +1,6 @@
 // The desktop icons: the knight's head and shoulders from his own sprite sheet, in a torch-lit
-// medallion, written as <folder>/<N>x<N>/apps/zarvedel.png for every size the menus ask for.
+// medallion, written as <folder>/<N>x<N>/apps/zarvedel.png for every size the menus ask for, or
+// with --xpm as the C++ source of the window's own icon.
 #include <allegro.h>
 #include <png.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -146,14 +149,59 @@ void WritePng(const TPicture& icon, const std::string& path) {
   }
 }
 
+// The window's icon is Allegro's X11 icon, XPM data linked into the game.
+constexpr int WINDOW_ICON_SIZE = 48;
+
+void WriteXpmSource(const TPicture& icon, const std::string& path) {
+  // Two characters a pixel from 64 that need no escaping in a C string: room for 4096 colours,
+  // more than the 48 x 48 pixels can hold.
+  static const char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.,";
+  std::map<unsigned, std::string> codes;
+  std::vector<std::string> rows;
+  for (int y = 0; y < icon.Size; ++y) {
+    std::string row;
+    for (int x = 0; x < icon.Size; ++x) {
+      const TPixel& p = icon.At(x, y);
+      if (p.A < 0.5f) {
+        row += "  ";
+        continue;
+      }
+      auto channel = [](float c) { return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 255.0f))); };
+      const unsigned rgb = channel(p.R) << 16 | channel(p.G) << 8 | channel(p.B);
+      auto found = codes.find(rgb);
+      if (found == codes.end()) {
+        const size_t n = codes.size();
+        found = codes.emplace(rgb, std::string{DIGITS[n / 64], DIGITS[n % 64]}).first;
+      }
+      row += found->second;
+    }
+    rows.push_back(row);
+  }
+  std::ofstream out(path);
+  out << "// The window's icon, drawn by tools/makeicons from the knight's sprite sheet.\n";
+  out << "// Made by the build; do not edit.\n";
+  out << "const char* ZarvedelWindowIcon[] = {\n";
+  out << "    \"" << icon.Size << " " << icon.Size << " " << codes.size() + 1 << " 2\",\n";
+  out << "    \"   c None\",\n";
+  for (const auto& [rgb, code] : codes) {
+    char colour[16];
+    std::snprintf(colour, sizeof(colour), "#%06X", rgb);
+    out << "    \"" << code << " c " << colour << "\",\n";
+  }
+  for (const std::string& row : rows) out << "    \"" << row << "\",\n";
+  out << "};\n";
+  if (!out) throw std::runtime_error("Can't write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::printf("usage: makeicons <output folder>\n");
+  const bool xpm = argc == 3 && std::string(argv[1]) == "--xpm";
+  if (argc != 2 && !xpm) {
+    std::printf("usage: makeicons <output folder> | makeicons --xpm <source file>\n");
     return 2;
   }
-  const std::string folder = argv[1];
+  const std::string folder = argv[argc - 1];
   if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
     std::printf("Can't start Allegro.\n");
     return 1;
@@ -161,6 +209,10 @@ int main(int argc, char** argv) {
   set_color_depth(32);
   try {
     const TPicture portrait = CutPortrait();
+    if (xpm) {
+      WriteXpmSource(DrawIcon(portrait, WINDOW_ICON_SIZE), folder);
+      return 0;
+    }
     for (int size : ICON_SIZES) {
       const std::string sized = folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
       MakeFolders(sized);

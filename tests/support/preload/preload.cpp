@@ -7,13 +7,21 @@
 //   ZARVEDEL_HOLD_WHILE=<path>        <path> exists; <path>.held is made when the wait begins
 //   ZARVEDEL_REFUSE_BITMAP=<w>x<h>    create_bitmap(w, h) answers nothing while
 //   ZARVEDEL_REFUSE_WHILE=<path>      <path> exists
+//   ZARVEDEL_FAKE_JOYSTICK=<path>     <path> (a named pipe the test writes joystick events to)
+//                                     answers the joystick ioctls as a pad with 8 axes and 11
+//                                     buttons would, so Allegro's Linux driver takes it for one
 #include <allegro.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/joystick.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,11 +70,52 @@ bool RefusesBitmap(int w, int h) {
   return std::sscanf(size, "%dx%d", &refusedW, &refusedH) == 2 && refusedW == w && refusedH == h;
 }
 
+// The descriptor the game opened the fake joystick on, or -1.
+std::atomic<int> FakeJoystick{-1};
+constexpr unsigned char FAKE_AXES = 8;
+constexpr unsigned char FAKE_BUTTONS = 11;
+constexpr char FAKE_NAME[] = "Zarvedel test pad";
+
+void NoteIfFakeJoystick(const char* path, int file) {
+  const char* fake = std::getenv("ZARVEDEL_FAKE_JOYSTICK");
+  if (fake != nullptr && path != nullptr && file >= 0 && std::strcmp(path, fake) == 0) {
+    FakeJoystick = file;
+  }
+}
+
+// The joystick ioctls answered as the kernel's joystick driver answers them; -1 for any other.
+int AnswerJoystick(unsigned long request, void* argument) {
+  if (request == JSIOCGVERSION) {
+    *static_cast<uint32_t*>(argument) = JS_VERSION;
+    return 0;
+  }
+  if (request == JSIOCGAXES) {
+    *static_cast<unsigned char*>(argument) = FAKE_AXES;
+    return 0;
+  }
+  if (request == JSIOCGBUTTONS) {
+    *static_cast<unsigned char*>(argument) = FAKE_BUTTONS;
+    return 0;
+  }
+  if (_IOC_TYPE(request) == 'j' && _IOC_NR(request) == _IOC_NR(JSIOCGNAME(0))) {
+    const size_t room = _IOC_SIZE(request);
+    if (room == 0) return 0;
+    std::strncpy(static_cast<char*>(argument), FAKE_NAME, room);
+    static_cast<char*>(argument)[room - 1] = '\0';
+    return static_cast<int>(std::strlen(static_cast<char*>(argument)));
+  }
+  if (std::getenv("ZARVEDEL_FAKE_JOYSTICK_LOG")) std::fprintf(stderr, "fake joystick: ioctl %#lx\n", request);
+  errno = EINVAL;
+  return -1;
+}
+
 // Both opens: the mode is there only when the flags call for one, so only then is it read.
 int OpenAfterHold(OpenFunction real, const char* path, int flags, va_list rest) {
   const mode_t mode = NeedsMode(flags) ? static_cast<mode_t>(va_arg(rest, int)) : 0;
   HoldIfAsked(path);
-  return real(path, flags, mode);
+  const int file = real(path, flags, mode);
+  NoteIfFakeJoystick(path, file);
+  return file;
 }
 
 }  // namespace
@@ -116,6 +165,25 @@ BITMAP* create_bitmap(int w, int h) {
   using Function = BITMAP* (*)(int, int);
   static const Function real = Next<Function>("create_bitmap");
   return real(w, h);
+}
+
+int ioctl(int file, unsigned long request, ...) {
+  va_list rest;
+  va_start(rest, request);
+  void* argument = va_arg(rest, void*);
+  va_end(rest);
+  if (file >= 0 && file == FakeJoystick.load()) return AnswerJoystick(request, argument);
+  using Function = int (*)(int, unsigned long, void*);
+  static const Function real = Next<Function>("ioctl");
+  return real(file, request, argument);
+}
+
+int close(int file) {
+  int expected = file;
+  FakeJoystick.compare_exchange_strong(expected, -1);
+  using Function = int (*)(int);
+  static const Function real = Next<Function>("close");
+  return real(file);
 }
 
 }  // extern "C"

@@ -166,7 +166,19 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       {"abc", std::nullopt},         // no digits: no key at all
       {"0", std::nullopt},
       {"00", std::nullopt},
-      {"W", std::nullopt},           // key names are not understood
+      {"W", KEY_W},                  // a key's name, in any case
+      {"w", KEY_W},
+      {"up", KEY_UP},
+      {"SPACE", KEY_SPACE},
+      {"7_PAD", KEY_7_PAD},
+      {"7_pad", KEY_7_PAD},
+      {"LCONTROL", KEY_LCONTROL},
+      {"  Pause\t", KEY_PAUSE},
+      {"KEY_W", std::nullopt},       // the name without KEY_ only
+      {"MAX", std::nullopt},         // KEY_MAX counts the keys; it is none of them
+      {"W1", std::nullopt},
+      {"7 PAD", std::nullopt},
+      {"W\xC3\xA4", std::nullopt},
       {"-5", std::nullopt},
       {"-0", std::nullopt},
       {std::to_string(KEY_MAX), std::nullopt},
