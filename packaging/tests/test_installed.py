@@ -75,7 +75,12 @@ def test_first_and_second_start_play_in_the_players_folder(ctx):
         with Launch(ctx, display, "-windowed") as game:
             folder = game.player_folder()
             game.wait_window()
-            check(game.mapped(), "-windowed did not reach the game")
+            # The window is found by name as soon as it exists, which on a busy machine can be
+            # a moment before it is shown.
+            try:
+                harness.wait_until(game.mapped, 10, "the window shown")
+            except harness.Failure:
+                check(False, "-windowed did not reach the game")
             game.start_game(1)
             game.press("F12", 0.3)
             shot = os.path.join(folder, "shoot0.pcx")
