@@ -7,11 +7,18 @@ under its own Xvfb, starts a game, keeps the knight walking and changing directi
   cpu        the game process's user + system time over the walk target <= 12 % of one core
   frames/s   frames drawn during the game                         target >= 60
   steps/s    logic steps during the game                          target 100 (held)
+  wake-ups/s how often the game's main thread went to sleep and woke again (voluntary
+             context switches) during the walk
 
 The stats build is the game itself plus counters that write to the file named by
 ZARVEDEL_STATS_FILE; the normal game prints and does nothing more. Usage:
 
-  python3 bench/measure_running.py [--build build] [--seconds 10] [--runs 3] [--cpus 0,1]
+  python3 bench/measure_running.py [--build build] [--seconds 10] [--runs 5] [--cpus 0]
+                                   [--desktop 1920x1080x24] [--target 12] [-- game arguments]
+
+Arguments after "--" go to the game (the default is -windowed); for example
+`-- -scale 2` for a window at scale 2, or `--desktop 1920x1080x24 -- -fullscreen` for full
+screen on a 1920 x 1080 desktop.
 
 --cpus pins the game (every thread of it, with taskset) to those processors once its window
 is up, as on a small machine; the X server is left free.
@@ -48,6 +55,15 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def wakeups(pid):
+    """Voluntary context switches of the game's main thread: each is a sleep it woke from."""
+    with open("/proc/%d/task/%d/status" % (pid, pid)) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
 def read_stats(path):
     title = None
     games = []
@@ -79,29 +95,29 @@ def pin(pid, cpus):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def one_run(ctx, seconds, cpus):
+def one_run(ctx, options):
     folder = tempfile.mkdtemp(prefix="zarvedel_stats_")
     try:
-        return measured_run(ctx, os.path.join(folder, "stats.txt"), seconds, cpus)
+        return measured_run(ctx, os.path.join(folder, "stats.txt"), options)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def measured_run(ctx, stats_path, seconds, cpus):
+def measured_run(ctx, stats_path, options):
     os.environ["ZARVEDEL_STATS_FILE"] = stats_path
-    with ctx.display() as display:
-        game = ctx.start(display, "-windowed")
+    with ctx.display(size=options.desktop) as display:
+        game = ctx.start(display, *options.game_args)
         launched = time.monotonic_ns()
         with game:
             game.wait_window()
             pid = game.process.pid
-            if cpus:
-                pin(pid, cpus)
+            if options.cpus:
+                pin(pid, options.cpus)
             game.start_game(1)
             xvfb = display.process.pid
-            cpu0, x0, t0 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
-            walk(game, seconds)
-            cpu1, x1, t1 = cpu_seconds(pid), cpu_seconds(xvfb), time.monotonic()
+            cpu0, x0, w0, t0 = cpu_seconds(pid), cpu_seconds(xvfb), wakeups(pid), time.monotonic()
+            walk(game, options.seconds)
+            cpu1, x1, w1, t1 = cpu_seconds(pid), cpu_seconds(xvfb), wakeups(pid), time.monotonic()
             harness.check(game.running(), "the game ended during the walk")
             game.press("Escape")
             game.wait_screen(harness.is_title, "the title after the game", timeout=20)
@@ -116,6 +132,7 @@ def measured_run(ctx, stats_path, seconds, cpus):
         "startup": (title - launched) / 1e9,
         "cpu": 100.0 * (cpu1 - cpu0) / (t1 - t0),
         "xvfb": 100.0 * (x1 - x0) / (t1 - t0),
+        "wakeups": (w1 - w0) / (t1 - t0),
         "fps": games[0]["frames"] / seconds,
         "steps": games[0]["steps"] / seconds,
         "game_s": seconds,
@@ -131,10 +148,16 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"),
                         help="build folder holding zarvedel_stats and the data files")
     parser.add_argument("--seconds", type=float, default=10.0, help="length of the walk")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cpus", default="",
-                        help="pin the game to these processors, for example 0,1 (taskset)")
+                        help="pin the game to these processors, for example 0 or 0,1 (taskset)")
+    parser.add_argument("--desktop", default="1024x768x24",
+                        help="size and depth of the Xvfb desktop, WIDTHxHEIGHTxDEPTH")
+    parser.add_argument("--target", type=float, default=TARGET_CPU_PERCENT,
+                        help="the most CPU use allowed, in per cent of one core")
+    parser.add_argument("game_args", nargs="*", help="arguments for the game, after --")
     options = parser.parse_args()
+    options.game_args = options.game_args or ["-windowed"]
     exe = os.path.join(options.build, "zarvedel_stats")
     if not os.path.isfile(exe):
         sys.exit("%s is missing: build it with cmake --build %s" % (exe, options.build))
@@ -145,25 +168,28 @@ def main():
 
     runs = []
     for number in range(1, options.runs + 1):
-        run = one_run(ctx, options.seconds, options.cpus)
+        run = one_run(ctx, options)
         runs.append(run)
-        print("run %d: start-up %.2f s, cpu %.1f %% (Xvfb %.1f %%), %.1f frames/s, %.1f steps/s "
-              "over %.1f s of play" % (number, run["startup"], run["cpu"], run["xvfb"], run["fps"],
-                                       run["steps"], run["game_s"]), flush=True)
+        print("run %d: start-up %.2f s, cpu %.1f %% (Xvfb %.1f %%), %.1f frames/s, %.1f steps/s, "
+              "%.0f wake-ups/s over %.1f s of play"
+              % (number, run["startup"], run["cpu"], run["xvfb"], run["fps"], run["steps"],
+                 run["wakeups"], run["game_s"]), flush=True)
 
     def median(name):
         return statistics.median(r[name] for r in runs)
 
     startup, cpu, fps, steps = median("startup"), median("cpu"), median("fps"), median("steps")
-    print("median of %d runs%s:" % (len(runs), ", the game pinned to processors " + options.cpus
-                                    if options.cpus else ""))
+    print("median of %d runs, %s on a %s desktop%s:"
+          % (len(runs), " ".join(options.game_args), options.desktop,
+             ", the game pinned to processors " + options.cpus if options.cpus else ""))
     print("  start-up  %6.2f s      target <= %.1f s   %s" % (startup, TARGET_STARTUP_S,
                                                              verdict(startup <= TARGET_STARTUP_S)))
-    print("  cpu       %6.1f %%      target <= %.0f %%    %s" % (cpu, TARGET_CPU_PERCENT,
-                                                              verdict(cpu <= TARGET_CPU_PERCENT)))
+    print("  cpu       %6.1f %%      target <= %.0f %%    %s" % (cpu, options.target,
+                                                              verdict(cpu <= options.target)))
     print("  frames/s  %6.1f        target >= %.0f      %s" % (fps, TARGET_FPS, verdict(fps >= TARGET_FPS)))
     print("  steps/s   %6.1f        target %.0f        %s" % (steps, TARGET_STEPS,
                                                             verdict(abs(steps - TARGET_STEPS) <= 2)))
+    print("  wake-ups  %6.0f /s     of the game's main thread" % median("wakeups"))
     print("  (Xvfb, the X server drawing the window: %.1f %%)" % median("xvfb"))
     if not os.listdir(ctx.artifacts):
         os.rmdir(ctx.artifacts)

@@ -80,7 +80,7 @@ void UpdateIdle(TEnemy& m, const TMonsterTiming& t) {
   Direction turn = DIR_NONE;
   const TSpriteSlot& me = m.Slot();
   if (TCharacterActor* hero = m.NearestHero(t.SightRange)) {
-    PlaySampleAt(m.Sprite, m.Sounds.Alert);
+    m.PlaySound(m.Sounds.Alert);
     m.State = STATE_THINK;
     turn = DirectionTo(me.X, me.Y, hero->Slot().X, hero->Slot().Y);
   } else {
@@ -127,6 +127,7 @@ void UpdateWalk(TEnemy& m, const TMonsterTiming& t) {
 }
 
 void RunMachine(TEnemy& m, const TMonsterTiming& t) {
+  m.CountSoundTick();
   switch (m.State) {
     case STATE_HURT: UpdateHurt(m, t); break;
     case STATE_ATTACK: UpdateAttack(m, t); break;
@@ -188,7 +189,7 @@ bool TEnemy::CheckIncomingBlows() {
   }
   if (blows == 0) return false;
   if (Random(BlockOdds) == 1) {
-    PlaySampleAt(Sprite, Sounds.Parry);
+    PlaySound(Sounds.Parry);
     State = STATE_BLOCK;
     Counter = 0;
     ShowFrame(PICTURE_BLOCK);

@@ -64,8 +64,34 @@ void TCharacterActor::ShowFrame(int column) {
   Slot().Picture = known ? Pictures->Frames[Facing][column].get() : nullptr;
 }
 
+void TCharacterActor::PlaySound(SAMPLE* sample) {
+  if (sample == nullptr) return;
+  TSoundPlaying* entry = nullptr;
+  for (TSoundPlaying& p : Playing) {
+    if (p.Sample == sample) entry = &p;
+  }
+  if (entry != nullptr && entry->TicksLeft > 0) return;
+  if (entry == nullptr) {
+    // A sample not yet heard takes the entry that has been quiet longest.
+    entry = &*std::min_element(Playing.begin(), Playing.end(),
+                               [](const TSoundPlaying& a, const TSoundPlaying& b) {
+                                 return a.TicksLeft < b.TicksLeft;
+                               });
+  }
+  // A start that found no voice (no sound card) plays nothing, so holds nothing back.
+  if (!PlaySampleAt(Sprite, sample)) return;
+  entry->Sample = sample;
+  entry->TicksLeft = SampleTicks(sample);
+}
+
+void TCharacterActor::CountSoundTick() {
+  for (TSoundPlaying& p : Playing) {
+    if (p.TicksLeft > 0) --p.TicksLeft;
+  }
+}
+
 void TCharacterActor::Attack() {
-  PlaySampleAt(Sprite, Sounds.Swing);
+  PlaySound(Sounds.Swing);
   State = STATE_ATTACK;
   Counter = 0;
   ShowFrame(PICTURE_STRIKE);
@@ -81,7 +107,7 @@ void TCharacterActor::Attack() {
 
 void TCharacterActor::TakeDamage(int32_t damage) {
   if (State == STATE_HURT || State == STATE_DEAD) return;
-  PlaySampleAt(Sprite, Sounds.Pain);
+  PlaySound(Sounds.Pain);
   State = STATE_HURT;
   Counter = 0;
   Health -= damage;

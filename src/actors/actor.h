@@ -109,6 +109,12 @@ class TCharacterActor : public TActor {
   void WalkStep();
   // Shows `column` of the Facing row in the main slot.
   void ShowFrame(int column);
+  // Every sound the character makes: `sample` panned at the character, unless the copy of it
+  // that this character started last is still playing. A parried blow overlaps its victim on
+  // many ticks; this way it is heard once.
+  void PlaySound(SAMPLE* sample);
+  // Called first thing by every character's Update: one tick off what is still playing.
+  void CountSoundTick();
 
   int32_t State = STATE_READY;
   const TCharacterPictureList* Pictures;
@@ -116,6 +122,15 @@ class TCharacterActor : public TActor {
   int32_t EffectSprite = -1;
   Direction Facing = DIR_S;
   int32_t Counter = 0;
+
+ private:
+  // A sample this character started and the ticks it still plays; one entry per sample of
+  // the set, since different samples never hold each other back.
+  struct TSoundPlaying {
+    const SAMPLE* Sample = nullptr;
+    int32_t TicksLeft = 0;
+  };
+  std::array<TSoundPlaying, 4> Playing{};
 };
 
 int32_t DistanceSq(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

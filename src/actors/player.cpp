@@ -135,6 +135,7 @@ bool TKnight::CheckAttackButton() {
 }
 
 void TKnight::Update() {
+  CountSoundTick();
   // Polled first in every tick, whatever the state, so the keyboard and the pad are read once
   // a tick.
   const Direction dir = PlayerInput.GetDirection();
@@ -188,7 +189,7 @@ void TKnight::Hurt(int32_t damage) {
   switch (State) {
     case STATE_ATTACK:
       // Striking covers him: the blow is parried and the strike goes on.
-      PlaySampleAt(Sprite, Sounds.Parry);
+      PlaySound(Sounds.Parry);
       ShowFrame(PICTURE_BLOCK);
       break;
     case STATE_READY:
@@ -210,6 +211,7 @@ void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
 }
 
 void TTorchMan::Update() {
+  CountSoundTick();
   if (Leader == nullptr || !IsSlot(Sprite)) return;
   TCharacterActor& leader = AsCharacter(*Leader);
   if (!IsSlot(leader.Sprite)) return;
@@ -281,7 +283,7 @@ void TTorchMan::Hurt(int32_t damage) {
       if (Random(10) >= 2) {
         TakeDamage(damage);
       } else {
-        PlaySampleAt(Sprite, Sounds.Parry);
+        PlaySound(Sounds.Parry);
         ShowFrame(PICTURE_BLOCK);
         Counter = WAIT_AFTER_BLOCK;
         State = STATE_THINK;

@@ -145,10 +145,9 @@ void DrawDarkenedBaseline(BITMAP* target, const RLE_SPRITE* picture, int x, int 
 
 const TPixelLoops WIDEST = WidestPixelLoops();
 
-// Never wider than the processor runs, whatever PixelLoops was set to.
-TPixelLoops UsedPixelLoops() { return std::min(PixelLoops, WIDEST); }
-
 }  // namespace
+
+TPixelLoops UsedPixelLoops() { return std::min(PixelLoops, WIDEST); }
 
 void DrawAlphaSprite(BITMAP* target, BITMAP* picture, int x, int y) {
   set_alpha_blender();

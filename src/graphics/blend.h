@@ -16,6 +16,9 @@ enum class TPixelLoops { Baseline, Sse41, Avx2 };
 extern TPixelLoops PixelLoops;
 // The widest this processor runs (Baseline off x86-64).
 TPixelLoops WidestPixelLoops();
+// The loops the blends and the presentation (scale.h) take: PixelLoops, never wider than the
+// processor runs.
+TPixelLoops UsedPixelLoops();
 
 // What set_alpha_blender() and draw_trans_sprite(target, picture, x, y) draw: each pixel of
 // the 32-bit `picture` laid over `target` by its own alpha byte, the mask colour left out,

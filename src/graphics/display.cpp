@@ -1,8 +1,12 @@
-// Display: the 640 x 480 mode, the back buffer every frame is composed in, flips and fades.
+// Display: the mode and the scale, the back buffer every frame is composed in, flips and fades.
 #include "graphics/display.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
+#include "graphics/scale.h"
 #include "main/config.h"
 #include "main/signals.h"
 
@@ -10,13 +14,39 @@ BitmapPtr BackBuffer;
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 constexpr int COMPOSE_DEPTH = 32;
 
+using TClock = std::chrono::steady_clock;
+constexpr auto FRAME_TIME = std::chrono::nanoseconds(1000000000 / FRAME_RATE);
+
+int ShownScale = 1;
+// Nothing but the presentation draws on the screen, so the black around the picture is drawn
+// once after each mode change.
+bool BordersPending = true;
+TClock::time_point NextFrame;
+
+// One sleep until the frame is due. Allegro's vsync() has no retrace to wait for under X and
+// polls its 70 Hz counter every millisecond instead. A frame that comes late is shown at once;
+// the one after it keeps the old rhythm unless it fell a whole frame behind.
+void WaitForFrameDue() {
+  const TClock::time_point now = TClock::now();
+  if (now < NextFrame) {
+    std::this_thread::sleep_until(NextFrame);
+    NextFrame += FRAME_TIME;
+  } else {
+    NextFrame = now - NextFrame < FRAME_TIME ? NextFrame + FRAME_TIME : now + FRAME_TIME;
+  }
+}
+
 void ShowBackBuffer() {
-  vsync();
-  blit(BackBuffer.get(), screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  WaitForFrameDue();
+  if (!screen || !BackBuffer) return;
+  PresentScaled(screen, BackBuffer.get(), ShownScale, BordersPending);
+  BordersPending = false;
+}
+
+int SetAllegroMode(bool fullscreen, int w, int h) {
+  return set_gfx_mode(fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, w, h, 0, 0);
 }
 
 // The screen takes the desktop's depth, so that Allegro has nothing to convert on the way to
@@ -27,25 +57,78 @@ int ChooseScreenDepth() {
   return depth > 8 ? depth : 32;
 }
 
+void DesktopSize(int& w, int& h) {
+  w = h = 0;
+  if (get_desktop_resolution(&w, &h) != 0 || w <= 0 || h <= 0) w = h = 0;
+}
+
+// Tries the modes of one kind in order; true once one is set.
+bool OpenDisplay(bool fullscreen) {
+  int desktopW = 0, desktopH = 0;
+  DesktopSize(desktopW, desktopH);
+  const int depth = ChooseScreenDepth();
+  for (const TModeChoice& choice : ModeChoices(fullscreen, Scale, desktopW, desktopH)) {
+    set_color_depth(depth);
+    const bool set = SetScreenMode(choice.Fullscreen, choice.Width, choice.Height) == 0;
+    // Whatever the screen's depth, every bitmap made or loaded from here on is 32-bit: the
+    // darkness lives in each pixel's alpha byte. The presentation converts.
+    set_color_depth(COMPOSE_DEPTH);
+    if (set) {
+      Fullscreen = choice.Fullscreen;
+      ShownScale = choice.Scale;
+      BordersPending = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void (*PresentFrame)() = ShowBackBuffer;
+int (*SetScreenMode)(bool fullscreen, int w, int h) = SetAllegroMode;
+
+std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, int desktopH) {
+  std::vector<TModeChoice> choices;
+  if (fullscreen) {
+    // The desktop's own size, so the monitor's mode never changes; a desktop smaller than the
+    // picture gets the old 640 x 480 mode instead.
+    if (desktopW >= PICTURE_W && desktopH >= PICTURE_H) {
+      int n = FittingScale(desktopW, desktopH, PICTURE_W, PICTURE_H);
+      if (scale >= 1) n = std::min(n, scale);
+      choices.push_back({true, desktopW, desktopH, n});
+    }
+    if (desktopW != PICTURE_W || desktopH != PICTURE_H) choices.push_back({true, PICTURE_W, PICTURE_H, 1});
+  }
+  int n = scale >= 1 ? scale : 1;
+  if (scale == SCALE_AUTO && desktopW > 0 && desktopH > 0) {
+    // Within 90 % of the desktop both ways, leaving room for the desktop's panels and frames.
+    n = FittingScale(desktopW * 9 / 10, desktopH * 9 / 10, PICTURE_W, PICTURE_H);
+  }
+  choices.push_back({false, PICTURE_W * n, PICTURE_H * n, n});
+  if (n > 1) choices.push_back({false, PICTURE_W, PICTURE_H, 1});
+  return choices;
+}
+
+int DisplayScale() { return ShownScale; }
 
 void InitGraphics() {
-  set_color_depth(ChooseScreenDepth());
-  const int card = Fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
-  if (set_gfx_mode(card, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
-    throw std::runtime_error("Can't set graphic mode!");
-  }
-  // Whatever the screen's depth, every bitmap made or loaded from here on, the back buffer
-  // first, is 32-bit: the darkness lives in each pixel's alpha byte. Blitting the back buffer
-  // to the screen converts it.
-  set_color_depth(COMPOSE_DEPTH);
+  if (!OpenDisplay(Fullscreen)) throw std::runtime_error("Can't set graphic mode!");
   BackBuffer.reset();
-  BackBuffer.reset(create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT));
+  BackBuffer.reset(create_bitmap(PICTURE_W, PICTURE_H));
   if (!BackBuffer) throw std::runtime_error("Can't create back buffer");
   clear_to_color(BackBuffer.get(), 0);
   set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
+}
+
+void SwitchDisplay() {
+  const bool wanted = !Fullscreen;
+  if (!OpenDisplay(wanted) && !OpenDisplay(!wanted)) {
+    throw std::runtime_error("Can't set graphic mode!");
+  }
+  // The new screen starts black: the picture goes back on it at once, not a frame later.
+  NextFrame = TClock::time_point();
+  PresentFrame();
 }
 
 void Flip() { PresentFrame(); }
@@ -85,4 +168,5 @@ void FadeOut(int step) {
 void CloseGraphics() {
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   BackBuffer.reset();
+  ShownScale = 1;
 }

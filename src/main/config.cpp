@@ -1,4 +1,4 @@
-// Configuration file and command line: where the settings live and full screen or window.
+// Configuration file and command line: where the settings live, full screen or window, and scale.
 #include "main/config.h"
 
 #include <allegro.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 bool Fullscreen = true;
+int Scale = SCALE_DEFAULT;
 std::string DataPath = "./";
 
 namespace {
@@ -58,6 +59,19 @@ std::string ExecutablePath(int argc, char** argv) {
 
 }  // namespace
 
+int ParseScale(const char* value) {
+  if (!value) return SCALE_DEFAULT;
+  if (std::strcmp(value, "auto") == 0) return SCALE_AUTO;
+  if (*value == '\0') return SCALE_DEFAULT;
+  int number = 0;
+  for (const char* c = value; *c; ++c) {
+    if (*c < '0' || *c > '9') return SCALE_DEFAULT;
+    number = number * 10 + (*c - '0');
+    if (number > MAX_SCALE) return SCALE_DEFAULT;  // also keeps a long run of digits in range
+  }
+  return number >= 1 ? number : SCALE_DEFAULT;
+}
+
 std::string ConfigFilePath(const std::string& exePath) {
   const size_t slash = exePath.find_last_of('/');
   const std::string exeFolder = slash == std::string::npos ? "./" : exePath.substr(0, slash + 1);
@@ -77,9 +91,17 @@ void LoadConfig(int argc, char** argv) {
   override_config_file(path.c_str());
 
   Fullscreen = std::strcmp(get_config_string("graphics", "fullscreen", "true"), "true") == 0;
+  Scale = ParseScale(get_config_string("graphics", "scale", ""));
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-windowed") == 0) Fullscreen = false;
     if (std::strcmp(argv[i], "-fullscreen") == 0) Fullscreen = true;
+    if (std::strcmp(argv[i], "-scale") == 0) {
+      // The value is taken only when it is one; otherwise -scale alone means the default and
+      // the next argument counts as an argument of its own ("-scale -windowed").
+      const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+      Scale = ParseScale(next);
+      if (Scale != SCALE_DEFAULT) ++i;
+    }
   }
   DataPath = "./";
 }

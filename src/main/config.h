@@ -1,10 +1,20 @@
-// Configuration file and command line: where the settings live and full screen or window.
+// Configuration file and command line: where the settings live, full screen or window, and scale.
 #pragma once
 
 #include <string>
 
 // True for a full-screen display. Read by InitGraphics.
 extern bool Fullscreen;
+// The [graphics] scale setting, or -scale on the command line: SCALE_DEFAULT when neither gives
+// a valid value (a window at 1, full screen as large as fits), SCALE_AUTO for "auto", else a
+// whole number from 1 to MAX_SCALE. Read by InitGraphics.
+constexpr int SCALE_DEFAULT = 0;
+constexpr int SCALE_AUTO = -1;
+constexpr int MAX_SCALE = 8;
+extern int Scale;
+// What a scale value in the file or on the command line means: "auto", or plain decimal digits
+// from 1 to MAX_SCALE ("02" is 2); anything else counts as SCALE_DEFAULT.
+int ParseScale(const char* value);
 // Prefix put before every data file name; always "./".
 extern std::string DataPath;
 
@@ -14,5 +24,6 @@ extern std::string DataPath;
 std::string ConfigFilePath(const std::string& exePath);
 
 // Called once by Initialize, right after Allegro is installed: installs the configuration file
-// as Allegro's override configuration, sets Fullscreen from it and from the arguments, sets DataPath.
+// as Allegro's override configuration, sets Fullscreen and Scale from it and from the arguments
+// ("-windowed", "-fullscreen", "-scale N" or "-scale auto"; the last one wins), sets DataPath.
 void LoadConfig(int argc, char** argv);

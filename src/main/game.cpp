@@ -2,11 +2,11 @@
 #include "main/game.h"
 
 #include <allegro.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "graphics/screenshot.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -32,6 +33,7 @@
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
+TKeyPress DisplaySwitchKey(KEY_ENTER, true);
 bool Paused = false;
 
 namespace {
@@ -41,6 +43,10 @@ TKeyPress BreakKey(KEY_PAUSE);
 TKeyPress PadPauseButton;
 // Set on Allegro's thread, taken by the next logic step on the main thread.
 std::atomic<bool> FocusLost{false};
+// Changing the display takes the focus from the old window or screen; the desktop hands it to
+// the new one a moment later. A loss noted that soon after an Alt+Enter is not the player's.
+constexpr auto SWITCH_FOCUS_GRACE = std::chrono::seconds(1);
+std::chrono::steady_clock::time_point DisplaySwitchedAt;
 // Whether the pause screen is drawn over the last frame already.
 bool PauseShown = false;
 
@@ -106,46 +112,6 @@ struct TFrameStats {
 };
 #endif
 
-// The picture is made in memory and written in one go. Allegro's own file writer, once a
-// write fails (a full disk), tries again for every byte that follows and stalls the game
-// for seconds; this way a failed write fails at once, and its remains are removed.
-long AppendBytes(const void* data, long n, void* out) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(out);
-  const auto* p = static_cast<const unsigned char*>(data);
-  bytes->insert(bytes->end(), p, p + n);
-  return n;
-}
-int AppendByte(int c, void* out) {
-  static_cast<std::vector<unsigned char>*>(out)->push_back(static_cast<unsigned char>(c));
-  return c;
-}
-int NoRead(void*) { return EOF; }
-int NoUnread(int, void*) { return EOF; }
-long NoReadBlock(void*, long, void*) { return 0; }
-int NoSeek(void*, int) { return -1; }
-int NoError(void*) { return 0; }
-const PACKFILE_VTABLE MEMORY_WRITER = {NoError, NoRead, NoUnread, NoReadBlock, AppendByte,
-                                       AppendBytes, NoSeek, NoError, NoError};
-
-void WritePicture(const std::string& name, BITMAP* picture) {
-  std::vector<unsigned char> bytes;
-  PACKFILE* memory = pack_fopen_vtable(&MEMORY_WRITER, &bytes);
-  if (!memory) return;
-  const int failed = save_pcx_pf(memory, picture, nullptr);
-  pack_fclose(memory);
-  if (failed || bytes.empty()) return;
-  // A name taken since it was found free is not overwritten either.
-  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (file < 0) return;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (close(file) != 0 || done < bytes.size()) unlink(name.c_str());
-}
-
 TPlayerActor* HeroAt(int index) {
   if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
   return dynamic_cast<TPlayerActor*>(PlayerList->At(index));
@@ -166,13 +132,23 @@ void TakeScreenshot(int32_t& counter) {
     ++counter;
     name = "shoot" + std::to_string(counter) + ".pcx";
   }
-  if (screen) WritePicture(name, screen);
+  SaveScreenshot(name);
   if (counter < LAST) ++counter;
-  // The time spent writing does not hurry the game afterwards.
-  TickCount = 1;
 }
 
-bool TKeyPress::Pressed() { return Seen(key[Code] != 0); }
+bool TKeyPress::Held() const {
+  if (!WithAlt) return key[Code] != 0;
+  // Either Enter, with either Alt key.
+  const bool enter = key[Code] != 0 || (Code == KEY_ENTER && key[KEY_ENTER_PAD] != 0);
+  return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
+}
+
+void TKeyPress::Restart() {
+  WasHeld = Held();
+  UpSteps = 0;
+}
+
+bool TKeyPress::Pressed() { return Seen(Held()); }
 
 bool TKeyPress::Seen(bool held) {
   if (!held) {
@@ -205,16 +181,28 @@ void NoteFocusLost() { FocusLost = true; }
 
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
-  if (ScreenshotKey.Pressed()) TakeScreenshot(screenshotCounter);
+  // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
+  // meanwhile are dropped, so the game does not hurry afterwards.
+  bool dropTicks = false;
+  if (ScreenshotKey.Pressed()) {
+    TakeScreenshot(screenshotCounter);
+    dropTicks = true;
+  }
+  if (DisplaySwitchKey.Pressed()) {
+    SwitchDisplay();
+    DisplaySwitchedAt = std::chrono::steady_clock::now();
+    dropTicks = true;
+  }
   if (PausePressed()) {
     Paused = !Paused;
-    // No catch-up for the time spent paused.
-    if (!Paused) TickCount = 1;
+    if (!Paused) dropTicks = true;
   }
-  if (FocusLost.exchange(false)) {
+  if (FocusLost.exchange(false) &&
+      std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE) {
     ReleaseEveryKey();
     Paused = true;
   }
+  if (dropTicks) TickCount = 1;
   if (Paused) return;
   if (PlayerList) UpdatePass(*PlayerList);
   if (EnemyList) UpdatePass(*EnemyList);
@@ -289,12 +277,13 @@ void PlayGame() {
   TListsRelease release;
   NewGameLists();
   int32_t screenshotCounter = 0;
-  ScreenshotKey.Reset();
+  ScreenshotKey.Restart();
+  DisplaySwitchKey.Restart();
   Paused = false;
   PauseShown = false;
   FocusLost = false;
-  PauseKey.Reset();
-  BreakKey.Reset();
+  PauseKey.Restart();
+  BreakKey.Restart();
   PadPauseButton.Reset();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.

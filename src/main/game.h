@@ -20,7 +20,8 @@ void PlayGame();
 void NewGameLists();
 // Builds the tile set and generates a fresh level. Called by PlayGame at the start of a game.
 void StartLevel();
-// The F12 action: writes the screen to the first free "shoot<N>.pcx" from `counter` on.
+// The F12 action: writes the picture last shown to the first free "shoot<N>.pcx" from
+// `counter` on, at 640 x 480 whatever the scale.
 void TakeScreenshot(int32_t& counter);
 
 // A key that acts once per press. While a key is held the X server repeats it as a release and
@@ -29,7 +30,9 @@ void TakeScreenshot(int32_t& counter);
 // from released to held counts. Asked once per logic step.
 class TKeyPress {
  public:
-  explicit TKeyPress(int code = 0) : Code(code) {}
+  // With `withAlt`, the key counts as held only together with Alt or AltGr (Alt+Enter; for
+  // KEY_ENTER the keypad's Enter counts too).
+  explicit TKeyPress(int code = 0, bool withAlt = false) : Code(code), WithAlt(withAlt) {}
   // True on the first step the key is found held, then false until it has been seen released
   // for RELEASE_STEPS steps in a row (50 ms: far shorter than a player lets go between taps).
   bool Pressed();
@@ -37,16 +40,22 @@ class TKeyPress {
   bool Seen(bool held);
   // Forgets what was seen: the next step that finds the key held counts as a press.
   void Reset() { WasHeld = false; }
+  // Starts afresh from the key as it is now: a key already held (F12 kept down from the end of
+  // one game into the next) is no press until it has been let go.
+  void Restart();
 
   static constexpr int RELEASE_STEPS = 5;
 
  private:
+  bool Held() const;
   int Code;
+  bool WithAlt;
   bool WasHeld = false;
   int UpSteps = 0;
 };
-// F12; LogicStep asks it, PlayGame resets it at the start of every game.
+// F12 and Alt+Enter; LogicStep asks them, PlayGame restarts them at the start of every game.
 extern TKeyPress ScreenshotKey;
+extern TKeyPress DisplaySwitchKey;
 
 // The pause of a game. P, the Pause key or the pad's pause button turns it on and off, losing
 // the keyboard focus turns it on; while it is on no actor is updated and the screen shows the
@@ -62,9 +71,10 @@ void DrawPauseScreen(BITMAP* target);
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
 // One update pass over `list`: each present entry in order, then the empty ones packed away.
 void UpdatePass(TActorList& list);
-// One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, a press of a pause
-// key or a lost focus pauses or goes on, then, unless paused, heroes, then monsters. Going on
-// drops the ticks that passed while paused.
+// One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, Alt+Enter switches
+// between full screen and a window, a press of a pause key or a lost focus pauses or goes on,
+// then, unless paused, heroes, then monsters. A screenshot, a switch and going on drop the
+// ticks that passed meanwhile.
 void LogicStep(bool& gameOver, int32_t& screenshotCounter);
 // Draws one frame from the torch-bearer's camera into `target`: map, light, sprites, then each
 // hero's panel. Called by DrawFrame, and by the tests and benchmarks on memory bitmaps.

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include <iostream>
 #include <stdexcept>
 
 #include "actors/keynames.h"
@@ -19,15 +20,26 @@ void Centred(BITMAP* target, const char* text, int x, int y, int colour) {
 
 bool IsEsc(int k) { return (k >> 8) == KEY_ESC; }
 
+bool IsDisplaySwitch(int k) {
+  const int code = k >> 8;
+  const bool alt = key[KEY_ALT] || key[KEY_ALTGR] || (key_shifts & KB_ALT_FLAG);
+  return (code == KEY_ENTER || code == KEY_ENTER_PAD) && alt;
+}
+
 // Waits for the next key, as readkey does, but gives up (false) once a signal asks the
-// program to end.
+// program to end. Alt+Enter is no key for the screen: it switches between full screen and a
+// window, and the screen's picture (BackBuffer) comes back at once.
 bool NextKey(int& k) {
-  while (!keypressed()) {
+  for (;;) {
+    while (!keypressed()) {
+      if (QuitRequested()) return false;
+      rest(1);
+    }
+    k = readkey();
     if (QuitRequested()) return false;
-    rest(1);
+    if (!IsDisplaySwitch(k)) return true;
+    SwitchDisplay();
   }
-  k = readkey();
-  return !QuitRequested();
 }
 
 // A key that names nothing is shown as such, so the player sees that it is not bound.
@@ -57,7 +69,7 @@ std::string PadLine() {
 
 bool TitleScreen() {
   FadeOut(10);
-  BitmapPtr picture(create_bitmap(screen->w, screen->h));
+  BitmapPtr picture(create_bitmap(PICTURE_W, PICTURE_H));
   if (!picture) throw std::runtime_error("Can't create title!");
   clear_to_color(picture.get(), 0);
 
@@ -82,22 +94,34 @@ bool TitleScreen() {
 }
 
 void ShowError(const std::string& message) {
-  const int w = SCREEN_W;
-  const int h = SCREEN_H;
-  // Drawn on the screen itself, which may have fewer bits than the pictures the game makes.
-  const int depth = bitmap_color_depth(screen);
-  const int white = makecol_depth(depth, 255, 255, 255);
-  rectfill(screen, 0, (h * 2) / 5, w, (h * 3) / 5, makecol_depth(depth, 128, 0, 0));
-  // The right edge lies at x = w, just off the screen, so only three sides show.
-  rect(screen, 0, (h * 2) / 5, w, (h * 3) / 5, white);
-  Centred(screen, message.c_str(), w / 2, h / 2 - 12, white);
-  Centred(screen, "Press <Esc> key to continue", w / 2, h / 2 + 4, white);
+  BITMAP* b = BackBuffer.get();
+  if (!screen || !b) {
+    // The display is gone (a mode switch that failed both ways): the message goes where the
+    // failures before the display go.
+    std::cout << message << std::endl;
+    return;
+  }
+  // Drawn over the picture last shown, which then goes to the screen like any frame, at the
+  // display's scale.
+  const int w = b->w;
+  const int h = b->h;
+  const int white = makecol(255, 255, 255);
+  rectfill(b, 0, (h * 2) / 5, w, (h * 3) / 5, makecol(128, 0, 0));
+  // The right edge lies at x = w, just off the picture, so only three sides show.
+  rect(b, 0, (h * 2) / 5, w, (h * 3) / 5, white);
+  Centred(b, message.c_str(), w / 2, h / 2 - 12, white);
+  Centred(b, "Press <Esc> key to continue", w / 2, h / 2 + 4, white);
+  PresentFrame();
 
   // Keys left in the buffer from before the failure are read first.
-  int k = 0;
-  if (!NextKey(k)) return;
-  while (!IsEsc(k)) {
-    rest(100);
+  try {
+    int k = 0;
     if (!NextKey(k)) return;
+    while (!IsEsc(k)) {
+      rest(100);
+      if (!NextKey(k)) return;
+    }
+  } catch (const std::exception&) {
+    std::cout << message << std::endl;  // Alt+Enter lost the display
   }
 }

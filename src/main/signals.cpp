@@ -1,4 +1,4 @@
-// Ctrl+C and logout: the handlers note the signal and the game winds down by itself.
+// Ctrl+C, Ctrl+\, logout and kill: the handlers note the signal and the game winds down by itself.
 #include "main/signals.h"
 
 #include <pthread.h>
@@ -8,12 +8,19 @@
 
 namespace {
 
-constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+// Left to Allegro's handler, which ends the program, unless ignored at start.
+constexpr int FAULT_SIGNALS[] = {SIGILL, SIGABRT, SIGFPE, SIGSEGV};
 
 // Written from the handler: a lock-free atomic is one of the few things it may touch.
 std::atomic<int> NotedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 std::atomic<bool> CloseClicked{false};
+
+sigset_t IgnoredAtStart;
+bool IgnoredNoted = false;
+
+bool WasIgnored(int signo) { return IgnoredNoted && sigismember(&IgnoredAtStart, signo) == 1; }
 
 void NoteSignal(int signo) {
   int none = 0;
@@ -27,7 +34,28 @@ sigset_t QuitSignalSet() {
   return set;
 }
 
+void Ignore(int signo) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(signo, &action, nullptr);
+}
+
 }  // namespace
+
+void NoteIgnoredSignals() {
+  sigemptyset(&IgnoredAtStart);
+  const auto note = [](int signo) {
+    struct sigaction now;
+    if (sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) {
+      sigaddset(&IgnoredAtStart, signo);
+    }
+  };
+  for (const int signo : QUIT_SIGNALS) note(signo);
+  for (const int signo : FAULT_SIGNALS) note(signo);
+  IgnoredNoted = true;
+}
 
 void InstallQuitHandlers() {
   struct sigaction action;
@@ -36,7 +64,16 @@ void InstallQuitHandlers() {
   sigemptyset(&action.sa_mask);
   // Calls under way (Allegro's, the X library's) go on as if nothing happened.
   action.sa_flags = SA_RESTART;
-  for (const int signo : QUIT_SIGNALS) sigaction(signo, &action, nullptr);
+  for (const int signo : QUIT_SIGNALS) {
+    if (WasIgnored(signo)) {
+      Ignore(signo);
+    } else {
+      sigaction(signo, &action, nullptr);
+    }
+  }
+  for (const int signo : FAULT_SIGNALS) {
+    if (WasIgnored(signo)) Ignore(signo);
+  }
 }
 
 TQuitSignalsHeld::TQuitSignalsHeld() : Previous() {

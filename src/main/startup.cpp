@@ -15,6 +15,7 @@
 #include "graphics/light.h"
 #include "main/config.h"
 #include "main/game.h"
+#include "main/lost_display.h"
 #include "main/random.h"
 #include "main/screens.h"
 #include "main/signals.h"
@@ -67,19 +68,15 @@ void ShowLoadingLine() {
   Flip();
 }
 
-// allegro_exit runs on every way out of the program, exceptions included. Whatever a failed
-// start-up left behind goes first: Allegro cannot destroy a bitmap once it is shut down, and
-// the owning globals would try at process exit.
+// allegro_exit runs on every way out of the program, exceptions and a failed start-up
+// included. Whatever start-up got to create goes first, through Finalize: Allegro cannot
+// destroy a bitmap once it is shut down, and the owning globals would try at process exit.
 struct TAllegroShutdown {
   ~TAllegroShutdown() {
-    if (AllegroInstalled) {
-      FreeLight();
-      UnloadData();
-      FreeTileSet();
-      BackBuffer.reset();
-      AllegroInstalled = false;
-      allegro_exit();
-    }
+    if (!AllegroInstalled) return;
+    Finalize();
+    AllegroInstalled = false;
+    allegro_exit();
   }
 };
 
@@ -95,8 +92,10 @@ void InstallTimer() {
 bool Initialize(int argc, char** argv) {
   try {
     set_uformat(U_UTF8);
+    NoteIgnoredSignals();
     NameTheWindow();
     InstallQuitHandlers();
+    InstallLostDisplayHandler();
     {
       // Held back until Allegro's handlers are replaced again; Allegro's threads never see them.
       TQuitSignalsHeld held;
@@ -136,6 +135,7 @@ bool Initialize(int argc, char** argv) {
 }
 
 void Finalize() {
+  // Each step releases only what is there, so a start-up that failed halfway is taken down too.
   FreeLight();
   UnloadData();
   FreeTileSet();
@@ -153,8 +153,8 @@ int RunProgram(int argc, char** argv) {
       status = 1;
       ShowError(failure.what());
     }
-    Finalize();
   }
+  // Finalize and allegro_exit follow when `shutdown` goes.
   // Ended by Ctrl+C or a logout: said the way a shell says it of a program the signal ended.
   if (const int signo = QuitSignal()) return 128 + signo;
   return status;

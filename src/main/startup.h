@@ -28,10 +28,13 @@ void InstallTimer();
 
 // Brings every subsystem up in order; reports a failure itself and returns false.
 bool Initialize(int argc, char** argv);
-// Releases what Initialize created, in order. Only after a successful Initialize.
+// Releases what Initialize created, in order: the light, the data, the display. RunProgram
+// calls it once on its way out, after a failed Initialize too (whatever is missing is passed
+// over), and then shuts Allegro down.
 void Finalize();
 
 // The whole program: Initialize, title screens and games, Finalize, allegro_exit.
 // Returns the process exit status: 0 after a normal quit, 1 after any failure, 128 + the
-// signal's number after SIGINT or SIGTERM.
+// signal's number after SIGINT, SIGQUIT, SIGHUP or SIGTERM. Losing the display ends the
+// process from wherever that is noticed, with status 1 (main/lost_display.h).
 int RunProgram(int argc, char** argv);

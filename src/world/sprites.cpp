@@ -2,6 +2,7 @@
 #include "world/sprites.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "graphics/blend.h"
@@ -79,7 +80,16 @@ int SamplePan(int32_t slot) {
   return static_cast<int>(std::clamp<int64_t>(pan, 0, 255));
 }
 
-void PlaySampleAt(int32_t slot, SAMPLE* sample) {
-  if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return;
-  StartSample(sample, 127, SamplePan(slot), 1000, 0);
+bool PlaySampleAt(int32_t slot, SAMPLE* sample) {
+  if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return false;
+  // play_sample answers the voice it took, or a negative number when none was free.
+  return StartSample(sample, 127, SamplePan(slot), 1000, 0) >= 0;
+}
+
+int32_t SampleTicks(const SAMPLE* sample) {
+  if (sample == nullptr || sample->freq <= 0) return 0;
+  constexpr int64_t TICKS_PER_SECOND = 100;
+  const int64_t ticks = (static_cast<int64_t>(sample->len) * TICKS_PER_SECOND + sample->freq - 1) /
+                        sample->freq;
+  return static_cast<int32_t>(std::min<int64_t>(ticks, std::numeric_limits<int32_t>::max()));
 }

@@ -33,8 +33,12 @@ int32_t AllocateSprite();
 void DrawSprites(BITMAP* target, int camX, int camY);
 // The pan PlaySampleAt gives the slot: 0 at the view's left edge .. 255 at its right, clamped.
 int SamplePan(int32_t slot);
-// Called by the characters when they swing, parry, are hurt or spot a hero.
-void PlaySampleAt(int32_t slot, SAMPLE* sample);
+// Called by TCharacterActor::PlaySound when a character swings, parries, is hurt or spots a
+// hero. False when nothing was started: no sample, no such slot, or no voice for it (as without
+// a sound card).
+bool PlaySampleAt(int32_t slot, SAMPLE* sample);
+// How many 10 ms ticks `sample` plays at its own pitch, a part tick counting whole; 0 for none.
+int32_t SampleTicks(const SAMPLE* sample);
 // Where PlaySampleAt starts its samples: Allegro's play_sample, unless a test listens instead.
 using TSampleStart = int (*)(const SAMPLE* sample, int volume, int pan, int pitch, int loop);
 extern TSampleStart StartSample;

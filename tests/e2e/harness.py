@@ -25,6 +25,8 @@ tests/support/preload into the game, for example
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -125,6 +127,46 @@ def run(command, env=None, timeout=20, check_status=True):
     return done.stdout
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display_name, window):
+    """Sends the window the WM_DELETE_WINDOW message a window manager sends for its close
+    button (xdotool has no command for it)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    check(display, "cannot open the display %s" % display_name)
+    try:
+        event = _Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        check(x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)) != 0,
+              "XSendEvent failed")
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 class Image:
     """An RGB picture: a screenshot, or a PCX/PNG file read through ImageMagick."""
 
@@ -204,6 +246,34 @@ class Image:
         with open(path, "wb") as out:
             out.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
             out.write(self.data)
+
+
+def fitting_scale(width, height):
+    """The largest whole scale at which 640 x 480 fits width x height, at least 1."""
+    return max(1, min(width // 640, height // 480))
+
+
+def placement(width, height, scale):
+    """(left, top) of the 640 x 480 picture at `scale`, centred on width x height; an odd
+    leftover pixel goes to the right and the bottom border."""
+    return (width - 640 * scale) // 2, (height - 480 * scale) // 2
+
+
+def unscaled(shot, scale=None):
+    """The 640 x 480 picture shown at `scale` in the middle of `shot`: one pixel per block."""
+    scale = scale or fitting_scale(shot.width, shot.height)
+    if (shot.width, shot.height) == (640, 480) and scale == 1:
+        return shot
+    left, top = placement(shot.width, shot.height, scale)
+    rows = []
+    for y in range(480):
+        start = ((top + y * scale) * shot.width + left) * 3
+        line = shot.data[start:start + 640 * scale * 3]
+        if scale == 1:
+            rows.append(line)
+        else:
+            rows.append(b"".join(line[x * scale * 3:x * scale * 3 + 3] for x in range(640)))
+    return Image(640, 480, b"".join(rows))
 
 
 class Display:
@@ -409,6 +479,10 @@ class Game:
         self.focus()
         self._xdotool("keyup", *keys)
 
+    def close_button(self):
+        """What the desktop's close button does: WM_DELETE_WINDOW sent to the game window."""
+        send_delete_window(self.display.name, int(self.window_id))
+
     def press(self, key, seconds=0.2):
         """Holds one key long enough for the game loop, which looks at the keys once per logic
         step rather than reading them from a buffer, to see it."""
@@ -435,10 +509,22 @@ class Game:
         finally:
             self.key_up(*keys)
 
-    def screenshot(self):
-        """The game window's contents."""
-        return Image.from_ppm(run(["import", "-display", self.display.name, "-window",
-                                   self.window_id, "-depth", "8", "ppm:-"]))
+    def screen(self):
+        """What the game shows, as the display shows it: the game window's contents, or in full
+        screen (where that window is not viewable) the whole display."""
+        try:
+            return Image.from_ppm(run(["import", "-display", self.display.name, "-window",
+                                       self.window_id, "-depth", "8", "ppm:-"]))
+        except Failure:
+            if self.mapped():
+                raise
+            return self.display.screenshot()
+
+    def screenshot(self, scale=None):
+        """The game's 640 x 480 picture, taken from the screen: at scale N each of its pixels
+        is the top-left one of an N x N block, centred on the screen (see unscaled). Without
+        `scale`, the largest that fits the screen."""
+        return unscaled(self.screen(), scale)
 
     def wait_screen(self, predicate, what, timeout=15):
         """Takes screenshots until `predicate(image)` holds; returns that image."""

@@ -1,4 +1,5 @@
-# F12 held down under the X server's own key repeat: one press, one picture.
+# F12 held down under the X server's own key repeat, or from one game into the next: one
+# press, one picture.
 import glob
 import os
 import sys
@@ -44,5 +45,34 @@ def test_holding_f12_with_key_repeat_makes_one_picture(ctx):
         game.leave(0)
 
 
+def test_f12_held_into_the_next_game_makes_no_picture(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed") as game:
+        game.wait_window()
+        game.start_game(1)
+        game.key_down("F12")
+        try:
+            written(game, "shoot0.pcx")
+            # Still holding F12: Esc back to the title, and Return starts the next game.
+            game.press("Escape")
+            game.start_game(2)
+            time.sleep(1.0)
+            check(pictures(game) == ["shoot0.pcx"],
+                  "F12 held from one game into the next wrote %s" % pictures(game))
+        finally:
+            game.key_up("F12")
+        time.sleep(0.5)
+        check(pictures(game) == ["shoot0.pcx"], "letting go of F12 wrote %s" % pictures(game))
+        # Pressed anew in the new game: a picture, numbered past the one already there.
+        game.press("F12")
+        written(game, "shoot1.pcx")
+        check(pictures(game) == ["shoot0.pcx", "shoot1.pcx"],
+              "a new press of F12 wrote %s" % pictures(game))
+
+        game.press("Escape")
+        game.wait_screen(is_title, "the title", timeout=20)
+        game.leave(0)
+
+
 if __name__ == "__main__":
-    harness.main([test_holding_f12_with_key_repeat_makes_one_picture])
+    harness.main([test_holding_f12_with_key_repeat_makes_one_picture,
+                  test_f12_held_into_the_next_game_makes_no_picture])

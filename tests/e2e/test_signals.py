@@ -1,4 +1,6 @@
-# Ctrl+C and logout: SIGINT and SIGTERM at any moment end the game cleanly, with 130 and 143.
+# Ctrl+C and logout: SIGINT and SIGTERM at any moment end the game cleanly, with 130 and 143;
+# SIGQUIT and SIGHUP too, and any of them ignored at start stays ignored.
+import contextlib
 import os
 import random
 import resource
@@ -103,5 +105,74 @@ def test_signals_at_random_moments_end_the_game_cleanly(ctx):
           % (len(failures), len(runs), seed, "\n  ".join(sorted(failures))))
 
 
+# Each quit signal, ignored at start (a background job of a non-interactive shell ignores
+# SIGINT and SIGQUIT, nohup SIGHUP) or not.
+START_CASES = [(signo, ignored)
+               for signo in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGTERM)
+               for ignored in (False, True)]
+
+
+def signal_in_play(game, signo, ignored):
+    game.wait_window()
+    game.start_game(1)
+    game.key_down("d")
+    time.sleep(0.3)
+    check(game.running(), "the game ended by itself (status %s)" % game.process.returncode)
+    game.process.send_signal(signo)
+    if ignored:
+        # Nothing happens: the game plays on, and Esc and Esc end it as usual.
+        time.sleep(0.5)
+        game.key_up("d")
+        check(game.running(), "ended (status %s) by a signal it was started with ignored"
+              % game.process.returncode)
+        game.press("Escape")
+        game.wait_screen(is_title, "the title after the game", timeout=20)
+        game.leave(0, " after a signal ignored")
+    else:
+        status = game.wait_exit(10)
+        game.key_up("d")
+        check(status == 128 + signo, "status %s, expected %d" % (status, 128 + signo))
+    cores = [f for f in os.listdir(game.cwd) if f.startswith("core")]
+    said = [w for w in BAD_WORDS if w in game.stderr]
+    check(not cores and not said, "left %s, printed %s" % (cores, said))
+
+
+def test_signals_ignored_at_start_stay_ignored(ctx):
+    if not all(os.path.isfile(os.path.join(ctx.data, f)) for f in harness.DATA_FILES):
+        raise harness.Skip("data files not built yet")
+    failures = []
+    lock = threading.Lock()
+    with contextlib.ExitStack() as stack:
+        runs = []
+        for signo, ignored in START_CASES:
+            display = stack.enter_context(ctx.display())
+            game = ctx.start(display, "-windowed")
+            stack.callback(game.__exit__, None, None, None)
+            # A program inherits what its parent ignores; only the main thread may change that.
+            previous = signal.signal(signo, signal.SIG_IGN) if ignored else None
+            try:
+                game.start()
+            finally:
+                if ignored:
+                    signal.signal(signo, previous)
+            runs.append((game, signo, ignored))
+
+        def worker(game, signo, ignored):
+            try:
+                signal_in_play(game, signo, ignored)
+            except Exception as error:  # every case is checked, and every fault reported
+                with lock:
+                    failures.append("%s%s: %s" % (signal.Signals(signo).name,
+                                                  " ignored at start" if ignored else "", error))
+
+        workers = [threading.Thread(target=worker, args=run) for run in runs]
+        for w in workers:
+            w.start()
+        for w in workers:
+            w.join()
+    check(not failures, "\n  ".join([""] + sorted(failures)))
+
+
 if __name__ == "__main__":
-    harness.main([test_signals_at_random_moments_end_the_game_cleanly])
+    harness.main([test_signals_at_random_moments_end_the_game_cleanly,
+                  test_signals_ignored_at_start_stay_ignored])

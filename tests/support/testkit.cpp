@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -62,7 +63,7 @@ int TFakeData::FrameColour(int direction, int column) {
 int TFakeData::PanelEmptyColour() { return makecol(40, 40, 40); }
 int TFakeData::PanelFullColour() { return makecol(200, 0, 0); }
 
-TFakeData::TFakeData(int frameSize) {
+TFakeData::TFakeData(int frameSize, int sampleLength) {
   EnsureHeadlessAllegro();
   BitmapPtr sheet(create_bitmap(8 * frameSize, 8 * frameSize));
   for (int d = DIR_W; d <= DIR_SW; ++d) {
@@ -85,8 +86,9 @@ TFakeData::TFakeData(int frameSize) {
   PanelFull = TorchPanelFull = Full.get();
 
   for (int i = 0; i < 12; ++i) {
-    SAMPLE* sample = create_sample(8, 0, 22050, 16);
-    for (int j = 0; j < 16; ++j) static_cast<unsigned char*>(sample->data)[j] = 128;
+    SAMPLE* sample = create_sample(8, 0, 22050, sampleLength);
+    if (sample == nullptr) throw std::runtime_error("Can't make the stand-in samples.");
+    std::memset(sample->data, 128, sampleLength);
     Samples.push_back(sample);
   }
   auto set = [this](int base) {

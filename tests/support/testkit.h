@@ -55,7 +55,8 @@ class TScriptedRandom : public TRandomSource {
 class TFakeData {
  public:
   // Frames of frameSize x frameSize; frame (d, c) of every sheet is filled with FrameColour(d, c).
-  explicit TFakeData(int frameSize = 16);
+  // Each sample is sampleLength 8-bit values at 22050 Hz.
+  explicit TFakeData(int frameSize = 16, int sampleLength = 16);
   ~TFakeData();
   static int FrameColour(int direction, int column);
 

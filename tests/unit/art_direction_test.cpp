@@ -1,5 +1,6 @@
 // The drawn art as it reads in play: feet that stand and do not slide, strikes that reach out,
-// hearts that show against the dark floor, and rims without seams.
+// figures that stand and turn on the spot, hearts that show against the dark floor, and rims
+// without seams.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +14,17 @@
 #include "art/tiles.h"
 #include "testkit.h"
 
+// A failing case names its figure rather than dumping its bytes; found by argument lookup, so
+// it stands beside TFigure in the global namespace.
+static void PrintTo(TFigure figure, std::ostream* os) {
+  static const char* const NAMES[4] = {"Knight", "TorchBearer", "Skeleton", "Zombie"};
+  *os << NAMES[static_cast<int>(figure)];
+}
+
 namespace {
 
-constexpr int STRIKE = 4;
+constexpr int STANDING = 0, STRIKE = 4, BLOCK = 5, HURT = 6;
+constexpr int ROW_N = 2, ROW_S = 6;
 constexpr int FOOT_LINE = 185, FOOT_LINE_SLACK = 2;
 constexpr int FEET_MIDDLE_X = 127, FEET_MIDDLE_SLACK = 4;
 
@@ -67,6 +76,26 @@ class TFrame {
   }
   // The undersides of the legs and feet: opaque pixels over a clear one, in the lowest part of
   // the figure.
+  // Whether an opaque pixel lies within reach of the point.
+  bool Near(double px, double py, int reach) const {
+    const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        if (At(x + dx, y + dy)) return true;
+    return false;
+  }
+  std::array<double, 2> Centroid() const {
+    double sx = 0, sy = 0;
+    int count = 0;
+    for (int y = 0; y < FRAME_SIZE; ++y)
+      for (int x = 0; x < FRAME_SIZE; ++x)
+        if (At(x, y)) {
+          sx += x;
+          sy += y;
+          ++count;
+        }
+    return {sx / std::max(1, count), sy / std::max(1, count)};
+  }
   std::vector<std::array<int, 2>> Soles() const {
     std::vector<std::array<int, 2>> soles;
     const int lowest = Lowest();
@@ -232,6 +261,164 @@ INSTANTIATE_TEST_SUITE_P(Strikers, Strike,
                          ::testing::ValuesIn(EveryFacingOf({TFigure::Knight, TFigure::Skeleton,
                                                             TFigure::Zombie})),
                          CaseName);
+
+// ---- Standing, turning and fighting on the feet.
+
+// Where a frame's judged points lie, painted once more the way the sheet paints it.
+TFrameMarks MarksOf(TFigure figure, int row, int column) {
+  EnsureHeadlessAllegro();
+  static TCanvas canvas;
+  return PaintFrame(figure, row, column, canvas);
+}
+
+const char* ColumnName(int column) {
+  static const char* const NAMES[8] = {"standing", "walk 2", "walk 3", "walk 4",
+                                       "strike",   "block",  "hurt",   "dead"};
+  return NAMES[column & 7];
+}
+
+// A marked point lies on the figure as drawn in the sheet.
+::testing::AssertionResult DrawnAt(const TFrame& frame, const TFrameMarks& marks, TMark mark,
+                                   const char* what) {
+  if (!marks.Has(mark)) return ::testing::AssertionFailure() << what << " is not marked";
+  if (!frame.Near(marks[mark].X, marks[mark].Y, 2))
+    return ::testing::AssertionFailure() << what << " at (" << marks[mark].X << ", "
+                                         << marks[mark].Y << ") is not drawn there";
+  return ::testing::AssertionSuccess();
+}
+
+const std::vector<TFigure> EVERY_FIGURE = {TFigure::Knight, TFigure::TorchBearer,
+                                           TFigure::Skeleton, TFigure::Zombie};
+
+class FightFrame : public ::testing::TestWithParam<TFacingCase> {};
+
+// A strike, a block and a blow taken all stand on the footprint's foot line, as the walk does.
+TEST_P(FightFrame, StandsOnTheFootLine) {
+  constexpr int HIGHEST = 184, LOWEST = 188;
+  for (int column : {STRIKE, BLOCK, HURT}) {
+    const TFrame frame(SheetOf(GetParam().Figure), GetParam().Row, column);
+    EXPECT_GE(frame.Lowest(), HIGHEST) << ColumnName(column);
+    EXPECT_LE(frame.Lowest(), LOWEST) << ColumnName(column);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, FightFrame, ::testing::ValuesIn(EveryFacingOf(EVERY_FIGURE)),
+                         CaseName);
+
+class Stance : public ::testing::TestWithParam<TFacingCase> {};
+
+// Standing, both feet are down close together under the figure: no foot held up behind.
+TEST_P(Stance, TheFeetStandCloseTogetherOnTheFootprintMiddle) {
+  constexpr double MOST_APART = 8;
+  const TFrame frame(SheetOf(GetParam().Figure), GetParam().Row, STANDING);
+  const TFrameMarks marks = MarksOf(GetParam().Figure, GetParam().Row, STANDING);
+  ASSERT_TRUE(DrawnAt(frame, marks, TMark::RightFoot, "the right foot"));
+  ASSERT_TRUE(DrawnAt(frame, marks, TMark::LeftFoot, "the left foot"));
+  const TVec right = marks[TMark::RightFoot], left = marks[TMark::LeftFoot];
+  EXPECT_LE(std::hypot(right.X - left.X, right.Y - left.Y), MOST_APART)
+      << "right foot (" << right.X << ", " << right.Y << "), left (" << left.X << ", " << left.Y << ")";
+  EXPECT_NEAR(FEET_MIDDLE_X, (right.X + left.X) / 2, FEET_MIDDLE_SLACK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, Stance, ::testing::ValuesIn(EveryFacingOf(EVERY_FIGURE)),
+                         CaseName);
+
+class Turning : public ::testing::TestWithParam<TFigure> {};
+
+// Turning on the spot shows the standing frames of one facing after another: their middles
+// stay together, so the figure does not hop.
+TEST_P(Turning, TheStandingFigureKeepsItsMiddleInEveryFacing) {
+  constexpr double MOST_SPREAD = 4;
+  double least[2] = {1e9, 1e9}, most[2] = {-1e9, -1e9};
+  for (int row = 0; row < 8; ++row) {
+    const auto middle = TFrame(SheetOf(GetParam()), row, STANDING).Centroid();
+    for (int axis = 0; axis < 2; ++axis) {
+      least[axis] = std::min(least[axis], middle[axis]);
+      most[axis] = std::max(most[axis], middle[axis]);
+    }
+  }
+  EXPECT_LE(most[0] - least[0], MOST_SPREAD) << "x from " << least[0] << " to " << most[0];
+  EXPECT_LE(most[1] - least[1], MOST_SPREAD) << "y from " << least[1] << " to " << most[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, Turning, ::testing::ValuesIn(EVERY_FIGURE),
+                         [](const ::testing::TestParamInfo<TFigure>& info) {
+                           return std::string(FIGURE_NAMES[static_cast<int>(info.param)]);
+                         });
+
+class DiagonalTurn : public ::testing::TestWithParam<TFacingCase> {};
+
+// On a diagonal the legs keep to the screen diagonal, the chest turns on: its shoulders show
+// clearly narrower than seen straight from the front or the back.
+TEST_P(DiagonalTurn, TheShouldersShowNarrowerThanStraightOn) {
+  constexpr double MOST_SHARE = 0.78;
+  const int straight = GetParam().Row < 4 ? ROW_N : ROW_S;
+  double spans[2];
+  for (int i = 0; i < 2; ++i) {
+    const int row = i == 0 ? GetParam().Row : straight;
+    const TFrame frame(SheetOf(GetParam().Figure), row, STANDING);
+    const TFrameMarks marks = MarksOf(GetParam().Figure, row, STANDING);
+    ASSERT_TRUE(DrawnAt(frame, marks, TMark::RightShoulder, "the right shoulder")) << "row " << row;
+    ASSERT_TRUE(DrawnAt(frame, marks, TMark::LeftShoulder, "the left shoulder")) << "row " << row;
+    spans[i] = std::fabs(marks[TMark::RightShoulder].X - marks[TMark::LeftShoulder].X);
+  }
+  EXPECT_LE(spans[0], MOST_SHARE * spans[1]) << "span " << spans[0] << " against " << spans[1]
+                                             << " facing " << FACING_NAMES[straight];
+}
+
+std::vector<TFacingCase> EveryDiagonalOf(std::vector<TFigure> figures) {
+  std::vector<TFacingCase> cases;
+  for (TFigure figure : figures)
+    for (int row : {1, 3, 5, 7}) cases.push_back({figure, row});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, DiagonalTurn, ::testing::ValuesIn(EveryDiagonalOf(EVERY_FIGURE)),
+                         CaseName);
+
+// Seen from the front, the knight's cut comes down at the viewer: the blade hangs near upright
+// on the screen, not slanted across as a cut to one side would be.
+TEST(Reach, TheKnightsCutFacingSouthComesDownNearlyUpright) {
+  constexpr double MOST_SLANT = 20;  // degrees from the vertical
+  const TFrame frame(SheetOf(TFigure::Knight), ROW_S, STRIKE);
+  const TFrameMarks marks = MarksOf(TFigure::Knight, ROW_S, STRIKE);
+  ASSERT_TRUE(DrawnAt(frame, marks, TMark::BladeTip, "the blade's tip"));
+  ASSERT_TRUE(DrawnAt(frame, marks, TMark::BladeHilt, "the blade's hilt"));
+  const TVec hilt = marks[TMark::BladeHilt], tip = marks[TMark::BladeTip];
+  ASSERT_GT(tip.Y, hilt.Y) << "the blade points down";
+  const double slant = std::atan2(std::fabs(tip.X - hilt.X), tip.Y - hilt.Y) * 180 / M_PI;
+  EXPECT_LE(slant, MOST_SLANT) << "hilt (" << hilt.X << ", " << hilt.Y << "), tip (" << tip.X
+                               << ", " << tip.Y << ")";
+}
+
+// From behind the zombie's lunge shows as both claws closing in ahead of its lowered head,
+// not as two arms held up apart.
+TEST(Reach, TheZombiesClawsMeetUnderTheTopOfItsHeadFacingNorth) {
+  constexpr double MOST_APART = 14;
+  const TFrame frame(SheetOf(TFigure::Zombie), ROW_N, STRIKE);
+  const TFrameMarks marks = MarksOf(TFigure::Zombie, ROW_N, STRIKE);
+  ASSERT_TRUE(DrawnAt(frame, marks, TMark::RightHand, "the right hand"));
+  ASSERT_TRUE(DrawnAt(frame, marks, TMark::LeftHand, "the left hand"));
+  const TVec right = marks[TMark::RightHand], left = marks[TMark::LeftHand];
+  EXPECT_LE(std::hypot(right.X - left.X, right.Y - left.Y), MOST_APART);
+  EXPECT_GT(right.Y, marks[TMark::HeadTop].Y) << "the right hand shows above the head";
+  EXPECT_GT(left.Y, marks[TMark::HeadTop].Y) << "the left hand shows above the head";
+  EXPECT_LT(std::max(right.Y, left.Y), marks[TMark::Chest].Y) << "the claws reach ahead";
+}
+
+// From the front the claws come at the viewer at chest height, between shoulders and hips on
+// the screen, not down at the knees.
+TEST(Reach, TheZombiesClawsComeAtChestHeightFacingSouth) {
+  const TFrame frame(SheetOf(TFigure::Zombie), ROW_S, STRIKE);
+  const TFrameMarks marks = MarksOf(TFigure::Zombie, ROW_S, STRIKE);
+  const double shoulders = std::min(marks[TMark::RightShoulder].Y, marks[TMark::LeftShoulder].Y);
+  for (TMark hand : {TMark::RightHand, TMark::LeftHand}) {
+    const char* name = hand == TMark::RightHand ? "the right hand" : "the left hand";
+    ASSERT_TRUE(DrawnAt(frame, marks, hand, name));
+    EXPECT_GE(marks[hand].Y, shoulders) << name;
+    EXPECT_LE(marks[hand].Y, marks[TMark::Pelvis].Y) << name;
+  }
+}
 
 // ---- Status panels.
 

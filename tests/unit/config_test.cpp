@@ -1,4 +1,4 @@
-// Configuration: where the file lies, full screen or window from the file and the arguments.
+// Configuration: where the file lies, full screen or window and the scale from the file and the arguments.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,3 +179,54 @@ TEST_F(ConfigTest, AnUnusableFileMeansDefaults) {
 }
 
 }  // namespace
+
+// [graphics] scale and -scale: the file, then the arguments in order; a bad value is the default.
+TEST_F(ConfigTest, ScaleFromTheFileAndTheArguments) {
+  struct TCase {
+    std::optional<std::string> scale;  // the file's value, or no entry
+    std::vector<std::string> args;
+    int expected;
+    bool fullscreen;
+  };
+  const int D = SCALE_DEFAULT, A = SCALE_AUTO;
+  const std::vector<TCase> cases{
+      {std::nullopt, {}, D, true},
+      {std::string("1"), {}, 1, true},
+      {std::string("2"), {}, 2, true},
+      {std::string("8"), {}, 8, true},
+      {std::string("02"), {}, 2, true},
+      {std::string("auto"), {}, A, true},
+      // None of the values: the default, never an error.
+      {std::string("0"), {}, D, true},
+      {std::string("9"), {}, D, true},
+      {std::string("-2"), {}, D, true},
+      {std::string("+2"), {}, D, true},
+      {std::string("2x"), {}, D, true},
+      {std::string("2.0"), {}, D, true},
+      {std::string("AUTO"), {}, D, true},
+      {std::string("99999999999999999999"), {}, D, true},
+      {std::string(""), {}, D, true},
+      // The command line beats the file; the last one counts.
+      {std::string("2"), {"-scale", "3"}, 3, true},
+      {std::string("auto"), {"-scale", "1"}, 1, true},
+      {std::string("2"), {"-scale", "auto"}, A, true},
+      {std::nullopt, {"-scale", "3", "-scale", "5"}, 5, true},
+      {std::string("4"), {"-scale", "2", "-windowed", "-scale", "6"}, 6, false},
+      // A bad value on the command line is the default too, and is not taken as the value:
+      // "-windowed" after it still counts.
+      {std::string("4"), {"-scale", "12"}, D, true},
+      {std::string("4"), {"-scale"}, D, true},
+      {std::string("4"), {"-scale", "-windowed"}, D, false},
+      {std::string("4"), {"-scale", "3", "-scale", "x"}, D, true},
+      // Neighbours of the switch are other arguments, ignored.
+      {std::string("3"), {"--scale", "2", "-Scale", "2", "-scale=2", "scale"}, 3, true},
+  };
+  for (const TCase& c : cases) {
+    WriteConfig(c.scale ? "[graphics]\nscale = " + *c.scale + "\n" : std::string("[graphics]\n"));
+    Load(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(c.expected, Scale) << "file: " << c.scale.value_or("(none)") << " args: " << shown;
+    EXPECT_EQ(c.fullscreen, Fullscreen) << "file: " << c.scale.value_or("(none)") << " args: " << shown;
+  }
+}

@@ -1,4 +1,5 @@
 // The game loop: pacing and catch-up, Esc and F12 once per step, the update pass, release of the lists.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,38 +203,71 @@ TEST_F(GameLoop, UpdatePassSeesEntriesEmptiedOrAddedDuringIt) {
   EXPECT_EQ((std::vector<std::string>{"", "c", "late"}), Names(list));
 }
 
-// Screenshots go to the working directory; each test runs in its own scratch folder with a
-// memory bitmap standing in for the screen.
+bool Exists(const std::string& name) {
+  struct stat info;
+  return lstat(name.c_str(), &info) == 0;
+}
+
+// Screenshots go to the working directory: a scratch folder made the working directory while
+// this lives, then removed with everything in it.
+struct TScratchFolder {
+  TScratchFolder() {
+    char pattern[] = "/tmp/zarvedel_shots_XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no scratch folder");
+    Path = pattern;
+    if (!getcwd(OldCwd, sizeof(OldCwd)) || chdir(Path.c_str()) != 0) {
+      throw std::runtime_error("can't work in " + Path);
+    }
+  }
+  ~TScratchFolder() {
+    EXPECT_EQ(0, chdir(OldCwd));
+    EXPECT_EQ(0, std::system(("rm -rf " + Path).c_str()));
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  std::string Path;
+  char OldCwd[4096] = {};
+};
+
+// Each test in its own scratch folder, with a memory bitmap standing in for the screen.
 class Screenshots : public GameLoop {
  protected:
   void SetUp() override {
     GameLoop::SetUp();
-    char pattern[] = "/tmp/zarvedel_shots_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    Folder = pattern;
-    ASSERT_NE(nullptr, getcwd(OldCwd, sizeof(OldCwd)));
-    ASSERT_EQ(0, chdir(Folder.c_str()));
-    Screen.reset(create_bitmap(640, 480));
-    clear_to_color(Screen.get(), makecol(10, 200, 30));
+    Folder = std::make_unique<TScratchFolder>();
+    BackBuffer.reset(create_bitmap(640, 480));
+    clear_to_color(BackBuffer.get(), makecol(10, 200, 30));
+    // The screen shows the picture at scale 2 on borders; the file holds the picture itself.
+    UseScreen(32);
+    ScreenshotKey.Restart();
+  }
+  void UseScreen(int depth) {
+    Screen.reset(create_bitmap_ex(depth, 1400, 1000));
+    clear_to_color(Screen.get(), makecol_depth(depth, 250, 0, 250));
     screen = Screen.get();
-    ScreenshotKey.Reset();
   }
   void TearDown() override {
     screen = nullptr;
-    EXPECT_EQ(0, chdir(OldCwd));
-    EXPECT_EQ(0, std::system(("rm -rf " + Folder).c_str()));
+    BackBuffer.reset();
+    Folder.reset();
     GameLoop::TearDown();
   }
-  static bool Exists(const std::string& name) {
-    struct stat info;
-    return lstat(name.c_str(), &info) == 0;
+  static std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    DIR* folder = opendir(".");
+    if (!folder) return names;
+    while (const dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(folder);
+    return names;
   }
   static std::string Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string Folder;
-  char OldCwd[4096];
+  std::unique_ptr<TScratchFolder> Folder;
   BitmapPtr Screen;
 };
 
@@ -258,12 +292,38 @@ TEST_F(Screenshots, HoldingF12MakesOneFilePerPress) {
   EXPECT_TRUE(Exists("shoot1.pcx"));
   EXPECT_EQ(6u + TKeyPress::RELEASE_STEPS, Log.size());  // every step still updated the heroes
 
-  // What was written is the screen: read it back.
+  // What was written is the picture last shown, not the larger screen: read it back.
   BitmapPtr shot(load_bitmap("shoot1.pcx", nullptr));
   ASSERT_TRUE(shot);
   EXPECT_EQ(640, shot->w);
   EXPECT_EQ(480, shot->h);
   EXPECT_EQ(makecol(10, 200, 30), getpixel(shot.get(), 320, 240));
+}
+
+TEST_F(Screenshots, ThePictureHasTheShadesTheScreensDepthShows) {
+  // Shades a 15- or 16-bit screen cannot show apart, in every channel.
+  const int colours[][3] = {{10, 200, 30}, {255, 255, 255}, {7, 3, 250}, {129, 66, 1}};
+  for (int i = 0; i < 4; ++i) {
+    rectfill(BackBuffer.get(), 0, 120 * i, 639, 120 * i + 119,
+             makecol(colours[i][0], colours[i][1], colours[i][2]));
+  }
+  int32_t counter = 0;
+  for (const int depth : {15, 16, 24, 32}) {
+    UseScreen(depth);
+    const std::string name = "shoot" + std::to_string(counter) + ".pcx";
+    TakeScreenshot(counter);
+    BitmapPtr shot(load_bitmap(name.c_str(), nullptr));
+    ASSERT_TRUE(shot) << depth;
+    ASSERT_EQ(640, shot->w);
+    ASSERT_EQ(480, shot->h);
+    for (int i = 0; i < 4; ++i) {
+      const int shown = makecol_depth(depth, colours[i][0], colours[i][1], colours[i][2]);
+      const int pixel = getpixel(shot.get(), 320, 120 * i + 60);
+      EXPECT_EQ(getr_depth(depth, shown), getr(pixel)) << depth << " bits, colour " << i;
+      EXPECT_EQ(getg_depth(depth, shown), getg(pixel)) << depth << " bits, colour " << i;
+      EXPECT_EQ(getb_depth(depth, shown), getb(pixel)) << depth << " bits, colour " << i;
+    }
+  }
 }
 
 // What Allegro does to key[KEY_F12], one character per logic step: 'v' the key goes down or
@@ -275,6 +335,8 @@ struct TF12Case {
   const char* Name;
   std::string Steps;
   int Pictures;
+  // F12 already down when the game starts, kept down from the end of the game before.
+  bool HeldAtStart = false;
 };
 void PrintTo(const TF12Case& c, std::ostream* out) { *out << c.Name << " \"" << c.Steps << "\""; }
 
@@ -284,6 +346,8 @@ TEST_P(ScreenshotPresses, OnePicturePerPress) {
   const TF12Case& c = GetParam();
   bool gameOver = false;
   int32_t counter = 0;
+  SetKey(KEY_F12, c.HeldAtStart);
+  ScreenshotKey.Restart();
   for (const char step : c.Steps) {
     if (step != '-') SetKey(KEY_F12, step == 'v');
     LogicStep(gameOver, counter);
@@ -292,6 +356,8 @@ TEST_P(ScreenshotPresses, OnePicturePerPress) {
   for (int n = 0; n < c.Pictures + 2; ++n) {
     EXPECT_EQ(n < c.Pictures, Exists("shoot" + std::to_string(n) + ".pcx")) << n;
   }
+  // Each picture is written under another name first: none of those may be left over.
+  EXPECT_EQ(c.Pictures, static_cast<int>(FolderEntries().size()));
 }
 
 std::string Repeat(const std::string& part, int times) {
@@ -311,7 +377,11 @@ INSTANTIATE_TEST_SUITE_P(
         TF12Case{"RepeatsLetGoForAnInstant", "v" + std::string(50, '-') + Repeat("^v---", 20) + Repeat("^---v", 10) + "^", 1},
         TF12Case{"TwoPressesEachRepeated", "v--v--v--^-----v--v--^", 2},
         TF12Case{"TapsFiftyMillisecondsApart", "v^----v^----v^", 3},
-        TF12Case{"UpForLessThanFiftyMilliseconds", "v^---v^---v^", 1}),
+        TF12Case{"UpForLessThanFiftyMilliseconds", "v^---v^---v^", 1},
+        TF12Case{"HeldFromTheStart", std::string(200, '-') + "^", 0, true},
+        TF12Case{"HeldFromTheStartUnderKeyRepeat", Repeat("v---", 50) + "^", 0, true},
+        TF12Case{"HeldFromTheStartThenPressedAgain", "--^-----v--^", 1, true},
+        TF12Case{"HeldFromTheStartUpForAnInstant", "--^--v--^", 0, true}),
     [](const ::testing::TestParamInfo<TF12Case>& info) { return std::string(info.param.Name); });
 
 TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
@@ -335,12 +405,12 @@ TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
 
 TEST_F(Screenshots, AFailedWriteIsSilentAndTheGameGoesOn) {
   // A working directory that has gone away: the file cannot be written.
-  ASSERT_EQ(0, rmdir(Folder.c_str()));
+  ASSERT_EQ(0, rmdir(Folder->Path.c_str()));
   int32_t counter = 0;
   SetKey(KEY_F12, true);
   EXPECT_NO_THROW(TakeScreenshot(counter));
   EXPECT_EQ(1, counter);
-  EXPECT_EQ(0, mkdir(Folder.c_str(), 0700));
+  EXPECT_EQ(0, mkdir(Folder->Path.c_str(), 0700));
 }
 
 // PlayGame end to end without a display: fake data, a memory back buffer, frames counted.
@@ -358,8 +428,10 @@ class WholeGame : public GameLoop {
     InitLight();
     KeyboardInput = std::make_unique<TKeyboardInput>(1);
     Frames = 0;
+    Script = nullptr;
     PresentFrame = [] {
       ++Frames;
+      if (Script) Script(Frames);
       // Every frame of the game is followed by a tick, so the wait ends.
       TickCount = 1;
     };
@@ -373,18 +445,23 @@ class WholeGame : public GameLoop {
     KeyboardInput.reset();
     GameLoop::TearDown();
   }
+  // The fade to black before a game: 32 blended frames and one opaque one.
+  static constexpr int FADE_FRAMES = 33;
   static int Frames;
+  // Called with the number of each frame shown, to press and let go of keys as the game goes.
+  static std::function<void(int)> Script;
   void (*Saved)() = PresentFrame;
   TFakeData Data;
   BitmapPtr TileSet;
 };
 int WholeGame::Frames = 0;
+std::function<void(int)> WholeGame::Script;
 
 TEST_F(WholeGame, EscInTheFirstStepShowsOneFrameThenReleasesBothLists) {
   SetKey(KEY_ESC, true);
   PlayGame();
-  // The fade to black is 32 blended frames and one opaque one; then exactly one game frame.
-  EXPECT_EQ(33 + 1, Frames);
+  // The fade to black, then exactly one game frame.
+  EXPECT_EQ(FADE_FRAMES + 1, Frames);
   EXPECT_EQ(nullptr, PlayerList);
   EXPECT_EQ(nullptr, EnemyList);
 }
@@ -395,7 +472,73 @@ TEST_F(WholeGame, AFailureBuildingTheLevelReleasesBothListsAndPassesOn) {
   EXPECT_THROW(PlayGame(), std::runtime_error);
   EXPECT_EQ(nullptr, PlayerList);
   EXPECT_EQ(nullptr, EnemyList);
-  EXPECT_EQ(33, Frames);  // the fade ran, no game frame did
+  EXPECT_EQ(FADE_FRAMES, Frames);  // the fade ran, no game frame did
 }
+
+TEST_F(WholeGame, F12HeldFromOneGameIntoTheNextIsNoNewPress) {
+  TScratchFolder folder;
+  BitmapPtr shown(create_bitmap(640, 480));
+  clear_to_color(shown.get(), makecol(10, 200, 30));
+  screen = shown.get();
+  // F12 goes down early in the first game and stays down; Esc ends that game.
+  Script = [](int frame) {
+    if (frame == FADE_FRAMES + 3) SetKey(KEY_F12, true);
+    if (frame == FADE_FRAMES + 10) SetKey(KEY_ESC, true);
+  };
+  PlayGame();
+  EXPECT_TRUE(Exists("shoot0.pcx"));
+
+  // The next game starts with F12 still down and it stays down throughout: no picture.
+  SetKey(KEY_ESC, false);
+  Frames = 0;
+  Script = [](int frame) {
+    if (frame == FADE_FRAMES + 30) SetKey(KEY_ESC, true);
+  };
+  PlayGame();
+  EXPECT_FALSE(Exists("shoot1.pcx"));
+
+  // Let go between games, a press in the first steps of the next one counts.
+  SetKey(KEY_ESC, false);
+  SetKey(KEY_F12, false);
+  Frames = 0;
+  Script = [](int frame) {
+    if (frame == FADE_FRAMES + 1) SetKey(KEY_F12, true);
+    if (frame == FADE_FRAMES + 5) SetKey(KEY_ESC, true);
+  };
+  PlayGame();
+  screen = nullptr;
+  EXPECT_TRUE(Exists("shoot1.pcx"));
+  EXPECT_FALSE(Exists("shoot2.pcx"));
+}
+
+// Any key that acts once per press, already down when a game starts (it may have started the
+// game from the title screen): nothing happens until it is let go and pressed again.
+struct THeldKey {
+  const char* Name;
+  int Key;
+};
+void PrintTo(const THeldKey& c, std::ostream* out) { *out << c.Name; }
+
+class KeysHeldAtStart : public WholeGame, public ::testing::WithParamInterface<THeldKey> {};
+
+TEST_P(KeysHeldAtStart, DoNothing) {
+  TScratchFolder folder;
+  BitmapPtr shown(create_bitmap(640, 480));
+  screen = shown.get();
+  SetKey(GetParam().Key, true);
+  Script = [](int frame) {
+    if (frame == FADE_FRAMES + 20) SetKey(KEY_ESC, true);
+  };
+  PlayGame();
+  screen = nullptr;
+  EXPECT_FALSE(Exists("shoot0.pcx"));
+  EXPECT_FALSE(Paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysHeldAtStart,
+    ::testing::Values(THeldKey{"Screenshot", KEY_F12}, THeldKey{"P", KEY_P},
+                      THeldKey{"Pause", KEY_PAUSE}),
+    [](const ::testing::TestParamInfo<THeldKey>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,10 +1,11 @@
-// SIGINT and SIGTERM: noted by the game's handlers, held back while Allegro starts, and heeded
-// by the game loop and the fades.
+// SIGINT, SIGQUIT, SIGHUP and SIGTERM: noted by the game's handlers unless ignored at start,
+// held back while Allegro starts, and heeded by the game loop and the fades.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,20 +19,36 @@
 
 namespace {
 
+// Every signal the game or Allegro takes a handler for.
+constexpr int TOUCHED_SIGNALS[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM,
+                                   SIGILL, SIGABRT, SIGFPE, SIGSEGV};
+
+// What Allegro's installation does: a handler of its own, which would end the process.
+void AllegroLikeHandler(int) { _exit(99); }
+
 class QuitSignals : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureHeadlessAllegro();
     ReleaseAllKeys();
     ForgetQuitSignal();
+    // The sanitizers keep handlers of their own, and the test may have been started with some
+    // signals ignored: each test starts from the default and leaves things as it found them.
+    for (size_t i = 0; i < std::size(TOUCHED_SIGNALS); ++i) {
+      sigaction(TOUCHED_SIGNALS[i], nullptr, &Saved[i]);
+    }
+    for (const int signo : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) signal(signo, SIG_DFL);
+    NoteIgnoredSignals();
     InstallQuitHandlers();
   }
   void TearDown() override {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    for (size_t i = 0; i < std::size(TOUCHED_SIGNALS); ++i) {
+      sigaction(TOUCHED_SIGNALS[i], &Saved[i], nullptr);
+    }
     ForgetQuitSignal();
     ReleaseAllKeys();
   }
+  struct sigaction Saved[std::size(TOUCHED_SIGNALS)] = {};
 };
 
 struct TSignalCase {
@@ -61,11 +78,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TSignalCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(QuitSignals, HandlersPutInAgainReplaceOthers) {
-  // What Allegro does while it is installed: a handler of its own.
-  signal(SIGTERM, [](int) { _exit(99); });
+  signal(SIGTERM, AllegroLikeHandler);
   InstallQuitHandlers();
   ASSERT_EQ(0, raise(SIGTERM));
   EXPECT_EQ(SIGTERM, QuitSignal());
+}
+
+// A signal as the program finds it at start (ignored, as in a background job or under nohup,
+// or not), and what becomes of it once Allegro has put its handlers in and the game has put
+// its own back.
+enum class TFate { Noted, Ignored, LeftToAllegro };
+struct TStartCase {
+  const char* Name;
+  int Signal;
+  bool IgnoredAtStart;
+  TFate Fate;
+};
+void PrintTo(const TStartCase& c, std::ostream* out) { *out << c.Name; }
+
+class SignalsAtStart : public QuitSignals, public ::testing::WithParamInterface<TStartCase> {};
+
+TEST_P(SignalsAtStart, IgnoredOnesStayIgnored) {
+  const TStartCase& c = GetParam();
+  signal(c.Signal, c.IgnoredAtStart ? SIG_IGN : SIG_DFL);
+  // Initialize's order: what was inherited, the game's handlers, Allegro's, the game's again.
+  NoteIgnoredSignals();
+  InstallQuitHandlers();
+  signal(c.Signal, AllegroLikeHandler);
+  InstallQuitHandlers();
+  if (c.Fate == TFate::LeftToAllegro) {
+    struct sigaction now;
+    ASSERT_EQ(0, sigaction(c.Signal, nullptr, &now));
+    EXPECT_EQ(&AllegroLikeHandler, now.sa_handler);
+    return;
+  }
+  // Either noted for the game to wind down, or nothing at all happens.
+  ASSERT_EQ(0, raise(c.Signal));
+  EXPECT_EQ(c.Fate == TFate::Noted ? c.Signal : 0, QuitSignal());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignalsAtStart,
+    ::testing::Values(TStartCase{"Interrupt", SIGINT, false, TFate::Noted},
+                      TStartCase{"InterruptIgnored", SIGINT, true, TFate::Ignored},
+                      TStartCase{"Quit", SIGQUIT, false, TFate::Noted},
+                      TStartCase{"QuitIgnored", SIGQUIT, true, TFate::Ignored},
+                      TStartCase{"HangUp", SIGHUP, false, TFate::Noted},
+                      TStartCase{"HangUpIgnored", SIGHUP, true, TFate::Ignored},
+                      TStartCase{"Terminate", SIGTERM, false, TFate::Noted},
+                      TStartCase{"TerminateIgnored", SIGTERM, true, TFate::Ignored},
+                      // Faults end the program through Allegro, which puts the screen back.
+                      TStartCase{"IllegalInstruction", SIGILL, false, TFate::LeftToAllegro},
+                      TStartCase{"IllegalInstructionIgnored", SIGILL, true, TFate::Ignored},
+                      TStartCase{"Abort", SIGABRT, false, TFate::LeftToAllegro},
+                      TStartCase{"AbortIgnored", SIGABRT, true, TFate::Ignored},
+                      TStartCase{"FloatingPoint", SIGFPE, false, TFate::LeftToAllegro},
+                      TStartCase{"FloatingPointIgnored", SIGFPE, true, TFate::Ignored},
+                      TStartCase{"Segfault", SIGSEGV, false, TFate::LeftToAllegro},
+                      TStartCase{"SegfaultIgnored", SIGSEGV, true, TFate::Ignored}),
+    [](const ::testing::TestParamInfo<TStartCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(QuitSignals, OnlyWhatWasIgnoredAtStartCounts) {
+  // Ignored later on (by anyone but the caller that started the program): still the game's.
+  NoteIgnoredSignals();
+  signal(SIGQUIT, SIG_IGN);
+  InstallQuitHandlers();
+  ASSERT_EQ(0, raise(SIGQUIT));
+  EXPECT_EQ(SIGQUIT, QuitSignal());
 }
 
 TEST_F(QuitSignals, HeldBackSignalsArriveWhenTheHoldEnds) {

@@ -1,5 +1,5 @@
-// The generated sounds measured: format and length, the parry's metal, the zombies' low voice,
-// and copies stacked a tick apart as Allegro's mixer adds them up.
+// The generated sounds measured: format and length, the parry's ringing steel, the zombies' low
+// voice, the knight's swing, and copies stacked a tick apart as Allegro's mixer adds them up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "art/sounds.h"
 #include "testkit.h"
+#include "world/sprites.h"
 
 namespace {
 
@@ -97,13 +98,14 @@ double Centroid(const TWave& w) {
   return weighted / total;
 }
 
-// Frequencies of the spectral peaks within 20 dB of the strongest, strongest first.
-std::vector<double> Partials(const TWave& w, size_t from, size_t n) {
+// Frequencies of the spectral peaks within `floorDb` of the strongest, strongest first.
+std::vector<double> Partials(const TWave& w, size_t from, size_t n, double floorDb = 20) {
   const std::vector<double> m = Spectrum(w, from, n);
   const double top = *std::max_element(m.begin(), m.end());
+  const double floor = top * std::pow(10.0, -floorDb / 20);
   std::vector<std::pair<double, double>> peaks;
   for (size_t k = 3; k + 3 < m.size(); ++k) {
-    bool highest = m[k] >= top * 0.1;
+    bool highest = m[k] >= floor;
     for (size_t j = k - 3; j <= k + 3 && highest; ++j) highest = j == k || m[j] < m[k];
     if (highest) peaks.push_back({m[k], k * BinHz(n)});
   }
@@ -134,6 +136,76 @@ double RingTime(const TWave& w) {
     if (rms[i] > rms[loudest] * 0.01) last = i;
   }
   return (last - loudest) / 200.0;
+}
+
+// Seconds from the moment a partial at `hz` is loudest until it stays 30 dB below that, from
+// 46 ms windows 5 ms apart (the window's bin and its two neighbours, for a partial between bins).
+double PartialFallTime(const TWave& w, double hz) {
+  constexpr size_t n = 1024;
+  const size_t hop = SOUND_RATE / 200;
+  const size_t bin = static_cast<size_t>(std::lround(hz / BinHz(n)));
+  std::vector<double> level;
+  for (size_t from = 0; from < w.size(); from += hop) {
+    const std::vector<double> m = Spectrum(w, from, n);
+    level.push_back(std::max({m[bin - 1], m[bin], m[bin + 1]}));
+  }
+  const size_t loudest = std::max_element(level.begin(), level.end()) - level.begin();
+  size_t last = loudest;
+  for (size_t i = loudest; i < level.size(); ++i) {
+    if (level[i] > level[loudest] * std::pow(10.0, -30.0 / 20)) last = i;
+  }
+  return (last - loudest) / 200.0;
+}
+
+// Root mean square of the loudest 50 ms, in dB of full scale (a full-scale square wave is 0).
+double LoudestFiftyMs(const TWave& w) {
+  const size_t window = SOUND_RATE / 20;
+  double best = 0;
+  for (size_t i = 0; i + window <= w.size(); i += SOUND_RATE / 1000) {
+    double sum = 0;
+    for (size_t j = i; j < i + window; ++j) sum += w[j] * w[j];
+    best = std::max(best, sum / window);
+  }
+  return 10 * std::log10(best);
+}
+
+// Seconds from the start to the loudest 5 ms.
+double LoudestAt(const TWave& w) {
+  const std::vector<double> rms = Loudness(w);
+  return (std::max_element(rms.begin(), rms.end()) - rms.begin()) / 200.0;
+}
+
+// The magnitude-weighted mean frequency of the whole sound, the way a spectrum analyser shows
+// the brightness of a hiss.
+double MagnitudeCentroid(const TWave& w) {
+  size_t n = 1;
+  while (n < w.size()) n <<= 1;
+  const std::vector<double> m = Spectrum(w, 0, n);
+  double weighted = 0, total = 0;
+  for (size_t k = 1; k < m.size(); ++k) {
+    weighted += k * BinHz(n) * m[k];
+    total += m[k];
+  }
+  return weighted / total;
+}
+
+double Mean(const TWave& w) {
+  double sum = 0;
+  for (double v : w) sum += v;
+  return sum / w.size();
+}
+
+// The share of the sound's energy below `hz`.
+double EnergyBelow(const TWave& w, double hz) {
+  size_t n = 1;
+  while (n < w.size()) n <<= 1;
+  const std::vector<double> m = Spectrum(w, 0, n);
+  double below = 0, total = 0;
+  for (size_t k = 0; k < m.size(); ++k) {
+    if (k * BinHz(n) < hz) below += m[k] * m[k];
+    total += m[k] * m[k];
+  }
+  return below / total;
 }
 
 // Seconds from the start until the sound first reaches half its loudest.
@@ -267,6 +339,37 @@ TEST_P(BladeParryTest, IsAnInharmonicClangWithABrightAttackAndAShortRing) {
   EXPECT_LE(RingTime(w), 0.3);
 }
 
+// Steel on steel: no partial down where wood or a pot would sound, the brightest partials the
+// ones that ring on, for a fifth of a second, and loud from the first moment.
+TEST_P(BladeParryTest, RingsLikeSteel) {
+  const TWave w = Made(GetParam().Voice, GetParam().Kind);
+  // Every peak of the first 93 ms within 30 dB of the strongest, the crack of the blow too.
+  const std::vector<double> first = Partials(w, 0, 2048, 30);
+  ASSERT_FALSE(first.empty());
+  EXPECT_GE(*std::min_element(first.begin(), first.end()), 1800)
+      << "a partial below 1.8 kHz makes it a dull tonk";
+  // What rings: the partials of the 93 ms after the first 23, once the crack's noise (peaks,
+  // but no pitch) has gone.
+  const std::vector<double> partials = Partials(w, 512, 2048, 30);
+  ASSERT_GE(partials.size(), 3u);
+  double shortestInBand = 1e9, longestOutside = 0;
+  int inBand = 0;
+  for (double f : partials) {
+    const double fall = PartialFallTime(w, f);
+    if (f >= 3000 && f <= 7000) {
+      ++inBand;
+      shortestInBand = std::min(shortestInBand, fall);
+      EXPECT_GE(fall, 0.12) << "the partial at " << f << " Hz dies too soon to ring";
+      EXPECT_LE(fall, 0.25) << "the partial at " << f << " Hz rings on like a bell";
+    } else {
+      longestOutside = std::max(longestOutside, fall);
+    }
+  }
+  EXPECT_GE(inBand, 2) << "the ring lies between 3 and 7 kHz";
+  EXPECT_GT(shortestInBand, longestOutside) << "a partial outside 3..7 kHz rings longer";
+  EXPECT_GE(LoudestFiftyMs(w), -14.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sounds, BladeParryTest,
                          ::testing::Values(TMadeSound{"HeroParry", TVoice::Heroes, TSoundKind::Parry},
                                            TMadeSound{"SkeletonParry", TVoice::Skeletons,
@@ -291,8 +394,30 @@ TEST(ZombieSounds, ParryIsADullThudAndSwingAHeavyLowWhoosh) {
   EXPECT_GT(swing.size(), sword.size());
 }
 
-// A skeleton's blows reach a striking knight on fourteen ticks in a row, and he parries each:
-// fourteen copies a tick apart, more than the mixer's eight voices, mixed at the hard left.
+// A thump, not a rumble: high-passed, so no offset and little below 200 Hz.
+TEST(ZombieSounds, ParryIsHighPassed) {
+  const TWave parry = Made(TVoice::Zombies, TSoundKind::Parry);
+  EXPECT_LT(std::fabs(Mean(parry)), 1e-3);
+  EXPECT_LE(EnergyBelow(parry, 200), 0.35);
+}
+
+// The knight's blade cuts the air within his strike box's 100 ms and does not hiss. The whoosh
+// is over before he can strike again (a strike takes 25 ticks), so no strike is left silent by
+// the rule that a sample still playing is not started again.
+TEST(HeroSwing, PeaksWithinTheStrikeAndCentresNearTwoKilohertz) {
+  EnsureHeadlessAllegro();
+  SamplePtr sample = MakeSound(TVoice::Heroes, TSoundKind::Swing);
+  const TWave w = Wave(sample.get());
+  EXPECT_GE(LoudestAt(w), 0.06);
+  EXPECT_LE(LoudestAt(w), 0.10);
+  EXPECT_NEAR(MagnitudeCentroid(w), 2000, 400) << "no hiss, no thud";
+  EXPECT_LE(SampleTicks(sample.get()), 25);
+}
+
+// The worst pile-up the mixer can be handed: fourteen copies a tick apart, more than its eight
+// voices, mixed at the hard left. (One knight no longer makes it: a parry still playing holds his
+// next one back. The copies that lose their voice are cut while the steel still rings; with one
+// start per blow that no longer happens between his own parries.)
 TEST(HeroParry, FourteenCopiesATickApartStayClean) {
   const TWave w = Made(TVoice::Heroes, TSoundKind::Parry);
   std::vector<int> ticks;
@@ -302,13 +427,7 @@ TEST(HeroParry, FourteenCopiesATickApartStayClean) {
   // While they pile up, the loudness must not rattle at the tick rate.
   const size_t tick = static_cast<size_t>(TICK_SECONDS * MIXER_RATE);
   EXPECT_LT(TickBeat(mix.Left, 4 * tick, 14 * tick), 0.5);
-  // Each copy whose voice is taken by a later one is cut off at the age of eight ticks: it must
-  // be nearly silent by then, or every cut is a click.
-  ASSERT_EQ(6u, mix.Cuts.size());
-  const std::vector<double> rms = Loudness(w);
-  const double loudest = *std::max_element(rms.begin(), rms.end());
-  const size_t cutAge = static_cast<size_t>(MIXER_VOICES * TICK_SECONDS * 200);  // 5 ms steps
-  EXPECT_LT(rms[cutAge - 1] / loudest, 0.063) << "louder than -24 dB when its voice is taken";
+  EXPECT_EQ(6u, mix.Cuts.size()) << "eight voices: the first six copies lose theirs";
 }
 
 }  // namespace

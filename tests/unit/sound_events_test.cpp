@@ -1,4 +1,5 @@
-// Every sound the characters make: which sample of which set, where on screen, and how it starts.
+// Every sound the characters make: which sample of which set, where on screen, how it starts,
+// and which starts are held back because the character's own copy still plays.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,13 +46,18 @@ std::ostream& operator<<(std::ostream& out, const THeard& h) {
 struct TSampleStartRecord {
   const SAMPLE* Sample;
   int Volume, Pan, Pitch, Loop;
+  int Tick;
 };
 
 std::vector<TSampleStartRecord> Recorded;
+// The tick the scene is in, written down with every start.
+int CurrentTick = 0;
+// What the recorder answers: a voice (0 and up), or -1 as play_sample does when it finds none.
+int VoiceAnswer = 0;
 
 int RecordStart(const SAMPLE* sample, int volume, int pan, int pitch, int loop) {
-  Recorded.push_back({sample, volume, pan, pitch, loop});
-  return 0;
+  Recorded.push_back({sample, volume, pan, pitch, loop, CurrentTick});
+  return VoiceAnswer;
 }
 
 // Listens in on PlaySampleAt for as long as it lives.
@@ -59,9 +65,14 @@ class TSoundRecorder {
  public:
   TSoundRecorder() : Previous(StartSample) {
     Recorded.clear();
+    CurrentTick = 0;
+    VoiceAnswer = 0;
     StartSample = RecordStart;
   }
-  ~TSoundRecorder() { StartSample = Previous; }
+  ~TSoundRecorder() {
+    StartSample = Previous;
+    VoiceAnswer = 0;
+  }
   TSoundRecorder(const TSoundRecorder&) = delete;
   TSoundRecorder& operator=(const TSoundRecorder&) = delete;
 
@@ -71,6 +82,10 @@ class TSoundRecorder {
 
 // The camera's left edge in every scene; a character at ListenerX + 160 is heard at pan 64.
 constexpr int32_t VIEW_LEFT = 1000;
+
+// The scenes' samples last 0.3 s (30 ticks), about as long as the game's parries and pains: far
+// longer than one blow overlaps anyone.
+constexpr int SCENE_SAMPLE_LENGTH = 22050 * 3 / 10;
 
 // A fresh game on open floor: both heroes, the monsters a case asks for, scripted draws and the
 // knight's keys. Ticks run the game's own update passes, heroes before monsters.
@@ -116,12 +131,13 @@ class TSoundScene {
 
   void Tick(int n) {
     for (int i = 0; i < n; ++i) {
+      ++CurrentTick;
       UpdatePass(*PlayerList);
       UpdatePass(*EnemyList);
     }
   }
 
-  TFakeData Data;
+  TFakeData Data{16, SCENE_SAMPLE_LENGTH};
   TScriptedRandom Draws;
 };
 
@@ -196,36 +212,41 @@ const TSoundCase SoundCases[] = {
        s.Tick(1);
      },
      {{SKELETON_ALERT, AT_FAR_MONSTER}}},
-    // A blow reaches the striking knight on every tick it overlaps him: 11..19 for a zombie.
-    {"StrikingKnightParriesEveryBlowOfAZombie",
+    // A blow reaches the striking knight on every tick it overlaps him, 11..19 for a zombie, and
+    // he parries it on each; the parry is heard once, the other eight starts are held back
+    // while the first copy plays.
+    {"StrikingKnightParriesEveryBlowOfAZombieHeardOnce",
      [](TSoundScene& s) {
        MonsterSwingsAtKnight<TZombie>(s);
        SetKey(KEY_T, true);
        s.Tick(30);
      },
-     {{ZOMBIE_SWING, AT_MONSTER}, {HERO_SWING, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}}},
-    // A skeleton's blows land on 6..19: fourteen parries.
-    {"StrikingKnightParriesEveryBlowOfASkeleton",
+     {{ZOMBIE_SWING, AT_MONSTER}, {HERO_SWING, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}}},
+    // A skeleton's blows land on 6..19: fourteen parries, thirteen of them silent.
+    {"StrikingKnightParriesEveryBlowOfASkeletonHeardOnce",
      [](TSoundScene& s) {
        MonsterSwingsAtKnight<TSkeleton>(s);
        SetKey(KEY_T, true);
        s.Tick(30);
      },
-     {{SKELETON_SWING, AT_MONSTER}, {HERO_SWING, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT},
-      {HERO_PARRY, AT_KNIGHT}}},
+     {{SKELETON_SWING, AT_MONSTER}, {HERO_SWING, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}}},
     {"ZombieParriesTheKnight",
      [](TSoundScene& s) { KnightStrikesIdleMonster<TZombie>(s, 1); },
      {{HERO_SWING, AT_KNIGHT}, {ZOMBIE_PARRY, AT_MONSTER}}},
     {"SkeletonParriesTheKnight",
      [](TSoundScene& s) { KnightStrikesIdleMonster<TSkeleton>(s, 1); },
      {{HERO_SWING, AT_KNIGHT}, {SKELETON_PARRY, AT_MONSTER}}},
+    // One blow caught by two zombies side by side: each parries, and each is heard.
+    {"TwoZombiesParryOneBlowBothHeard",
+     [](TSoundScene& s) {
+       s.Spawn<TZombie>(1224, 1000, DIR_W);
+       s.Spawn<TZombie>(1224, 1040, DIR_W);
+       s.Knight().Facing = DIR_E;
+       SetKey(KEY_T, true);
+       s.Draws.Push({1, 1});
+       s.Tick(12);
+     },
+     {{HERO_SWING, AT_KNIGHT}, {ZOMBIE_PARRY, AT_MONSTER}, {ZOMBIE_PARRY, AT_MONSTER}}},
     {"ZombieIsHurtByTheKnight",
      [](TSoundScene& s) { KnightStrikesIdleMonster<TZombie>(s, 0); },
      {{HERO_SWING, AT_KNIGHT}, {ZOMBIE_PAIN, AT_MONSTER}}},
@@ -240,7 +261,8 @@ const TSoundCase SoundCases[] = {
      },
      {{ZOMBIE_SWING, AT_MONSTER}, {HERO_PAIN, AT_KNIGHT}}},
     // Waiting, the torch-bearer blocks two blows (draws 0 and 1), the third hurts him and the
-    // rest find him hurt.
+    // rest find him hurt. The second block is silent, the first parry still playing; his pain
+    // is another sample and is heard at once.
     {"WaitingTorchBearerBlocksThenIsHurt",
      [](TSoundScene& s) {
        TTorchMan& torch = s.Torch();
@@ -252,8 +274,7 @@ const TSoundCase SoundCases[] = {
        s.Draws.Push({0, 1, 5, 9, 9, 9, 9, 9, 9});
        s.Tick(30);
      },
-     {{ZOMBIE_SWING, AT_BY_TORCH}, {HERO_PARRY, AT_TORCH}, {HERO_PARRY, AT_TORCH},
-      {HERO_PAIN, AT_TORCH}}},
+     {{ZOMBIE_SWING, AT_BY_TORCH}, {HERO_PARRY, AT_TORCH}, {HERO_PAIN, AT_TORCH}}},
     // The knight stands close by (pan 180) but out of the blow.
     {"StandingTorchBearerIsHurtByASkeleton",
      [](TSoundScene& s) {
@@ -265,6 +286,31 @@ const TSoundCase SoundCases[] = {
        s.Tick(30);
      },
      {{SKELETON_SWING, AT_BY_TORCH}, {HERO_PAIN, AT_TORCH}}},
+    // Once a copy has played out, the same character's next one is heard: a skeleton swinging
+    // at the standing knight twice, 40 ticks apart, each swing hurting him once.
+    {"SkeletonStrikesTwiceAndHurtsTheKnightTwiceAllHeard",
+     [](TSoundScene& s) {
+       TSkeleton& skeleton = s.Spawn<TSkeleton>(1224, 1000, DIR_W);
+       skeleton.Attack();
+       s.Draws.Push({50, 9});  // thinking after the first swing: no veto, strike
+       s.Tick(60);
+     },
+     {{SKELETON_SWING, AT_MONSTER}, {HERO_PAIN, AT_KNIGHT}, {SKELETON_SWING, AT_MONSTER},
+      {HERO_PAIN, AT_KNIGHT}}},
+    // The same for the torch-bearer, the knight close by (pan 180) but out of the blows.
+    {"TorchBearerHurtByTwoSwingsHeardTwice",
+     [](TSoundScene& s) {
+       TSoundScene::Put(s.Torch(), 1480, 1000);
+       TSoundScene::Put(s.Knight(), 1450, 1050);
+       TSkeleton& skeleton = s.Spawn<TSkeleton>(1544, 1000, DIR_W);
+       skeleton.Attack();
+       for (int i = 0; i < 13; ++i) s.Draws.Push(9);  // blows on his hurt state: not blocked
+       s.Draws.Push({50, 50, 9});                      // no veto on either hero, strike
+       for (int i = 0; i < 13; ++i) s.Draws.Push(9);
+       s.Tick(70);
+     },
+     {{SKELETON_SWING, AT_BY_TORCH}, {HERO_PAIN, AT_TORCH}, {SKELETON_SWING, AT_BY_TORCH},
+      {HERO_PAIN, AT_TORCH}}},
 };
 
 class SoundEventTest : public ::testing::TestWithParam<TSoundCase> {};
@@ -301,6 +347,142 @@ INSTANTIATE_TEST_SUITE_P(Events, SoundEventTest, ::testing::ValuesIn(SoundCases)
                          [](const ::testing::TestParamInfo<TSoundCase>& info) {
                            return std::string(info.param.Name);
                          });
+
+struct TSampleDeleter {
+  void operator()(SAMPLE* sample) const { destroy_sample(sample); }
+};
+using OwnedSample = std::unique_ptr<SAMPLE, TSampleDeleter>;
+
+// The restart rule alone: two characters at different places start samples of chosen lengths on
+// chosen ticks; on every tick each first counts the tick off, as every Update does.
+struct TStart {
+  int Tick;
+  int Who;     // 0 or 1
+  int Sample;  // into the case's Lengths; -1 for no sample
+  bool operator==(const TStart& o) const {
+    return Tick == o.Tick && Who == o.Who && Sample == o.Sample;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const TStart& s) {
+  return out << "tick " << s.Tick << " character " << s.Who << " sample " << s.Sample;
+}
+
+struct TRestartCase {
+  const char* Name;
+  std::vector<int> Lengths;  // at 22050 Hz: 2205 values are 10 ticks
+  std::vector<TStart> Starts;
+  std::vector<TStart> Started;  // what reached the mixer
+  int NoVoiceBefore = 0;        // starts before this tick find no voice, as without a sound card
+};
+
+std::ostream& operator<<(std::ostream& out, const TRestartCase& c) { return out << c.Name; }
+
+const TRestartCase RestartCases[] = {
+    {"StillPlayingIsNotStartedAgain", {2205}, {{0, 0, 0}, {1, 0, 0}, {9, 0, 0}}, {{0, 0, 0}}},
+    {"OverAtItsLastTickStartsAgain",
+     {2205},
+     {{0, 0, 0}, {10, 0, 0}, {19, 0, 0}, {20, 0, 0}},
+     {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+    {"APartTickCountsWhole", {2206}, {{0, 0, 0}, {10, 0, 0}, {11, 0, 0}}, {{0, 0, 0}, {11, 0, 0}}},
+    {"OneTickLongHoldsOnlyItsOwnTick",
+     {100},
+     {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}},
+     {{0, 0, 0}, {1, 0, 0}}},
+    {"AnotherSampleOfTheSameCharacterPlays",
+     {2205, 2205},
+     {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {3, 0, 1}},
+     {{0, 0, 0}, {1, 0, 1}}},
+    {"AnotherCharacterPlaysTheSameSample",
+     {2205},
+     {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {11, 1, 0}},
+     {{0, 0, 0}, {1, 1, 0}, {11, 1, 0}}},
+    {"AllFourOfASetPlayingHoldEachOtherBackSeparately",
+     {2205, 4410, 2205, 2205},
+     {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {4, 0, 0}, {10, 0, 0}, {19, 0, 1}, {21, 0, 1}},
+     {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {10, 0, 0}, {21, 0, 1}}},
+    {"AStartThatFoundNoVoiceHoldsNothingBack",
+     {2205},
+     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+     {{0, 0, 0}, {1, 0, 0}},
+     1},
+    {"NoSampleStartsNothingAndHoldsNothingBack",
+     {2205},
+     {{0, 0, -1}, {0, 0, 0}, {1, 0, -1}},
+     {{0, 0, 0}}},
+};
+
+class SoundRestartTest : public ::testing::TestWithParam<TRestartCase> {};
+
+TEST_P(SoundRestartTest, ACharactersOwnCopyStillPlayingHoldsBackOnlyItsOwnRestart) {
+  EnsureHeadlessAllegro();
+  ClearSprites();
+  const TRestartCase& c = GetParam();
+  std::vector<OwnedSample> samples;
+  for (int length : c.Lengths) {
+    samples.emplace_back(create_sample(8, 0, 22050, length));
+    ASSERT_NE(nullptr, samples.back());
+  }
+  TSampleSet none{};
+  TCharacterActor first(nullptr, none, AllocateSprite());
+  TCharacterActor second(nullptr, none, AllocateSprite());
+  TCharacterActor* who[] = {&first, &second};
+  first.Slot().X = 100;
+  second.Slot().X = 500;
+  first.Slot().Y = second.Slot().Y = 100;
+  ListenerX = 0;
+  std::vector<TStart> started;
+  {
+    TSoundRecorder recorder;
+    size_t next = 0;
+    for (int tick = 0; next < c.Starts.size(); ++tick) {
+      CurrentTick = tick;
+      VoiceAnswer = tick < c.NoVoiceBefore ? -1 : 0;
+      for (TCharacterActor* character : who) character->CountSoundTick();
+      for (; next < c.Starts.size() && c.Starts[next].Tick == tick; ++next) {
+        const TStart& s = c.Starts[next];
+        who[s.Who]->PlaySound(s.Sample < 0 ? nullptr : samples[s.Sample].get());
+      }
+    }
+    for (const TSampleStartRecord& r : Recorded) {
+      int sample = -1;
+      for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i].get() == r.Sample) sample = static_cast<int>(i);
+      }
+      started.push_back({r.Tick, r.Pan == SamplePan(first.Sprite) ? 0 : 1, sample});
+    }
+  }
+  EXPECT_EQ(c.Started, started);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, SoundRestartTest, ::testing::ValuesIn(RestartCases),
+                         [](const ::testing::TestParamInfo<TRestartCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// A sample's length in ticks, as the restart rule counts it.
+TEST(SampleTicks, CountsEveryBegunTickAtTheSamplesOwnRate) {
+  EnsureHeadlessAllegro();
+  struct TCase {
+    int Bits, Freq, Length, Ticks;
+  };
+  const TCase cases[] = {
+      {16, 22050, 7056, 32},   // 0.32 s
+      {16, 22050, 220, 1},     // under a tick
+      {16, 22050, 221, 2},     // just over one
+      {8, 44100, 44100, 100},  // a second at another rate
+      {8, 11025, 1, 1},
+  };
+  for (const TCase& c : cases) {
+    OwnedSample s(create_sample(c.Bits, 0, c.Freq, c.Length));
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(c.Ticks, SampleTicks(s.get())) << c.Length << " values at " << c.Freq << " Hz";
+  }
+  EXPECT_EQ(0, SampleTicks(nullptr));
+  OwnedSample broken(create_sample(8, 0, 22050, 10));
+  broken->freq = 0;
+  EXPECT_EQ(0, SampleTicks(broken.get())) << "a sample without a rate holds nothing back";
+}
 
 // The knight's swing heard from wherever he stands in (or out of) the view.
 struct TPanCase {

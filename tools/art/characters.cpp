@@ -1,9 +1,9 @@
 // The character sprite sheets, drawn in code from a posed body rig per frame.
 #include "art/characters.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "art/figure_rig.h"
 
 namespace {
 
@@ -26,7 +26,46 @@ void PaintFigure(TFigure figure, TPainter& painter, TPose pose) {
   }
 }
 
+TFrameMarks Paint(TFigure figure, int row, TPose pose, TVec nudge, TCanvas& canvas, float scale,
+                  float left, float top) {
+  canvas.Clear();
+  TView view(row, pose, WalkPace(figure));
+  view.Frame(scale, left, top);
+  view.NudgeStanding(nudge);
+  TPainter painter(canvas, view);
+  PaintFigure(figure, painter, pose);
+  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0);
+  return painter.Marks();
+}
+
+// Turning on the spot shows one standing frame after another: each has its body moved over its
+// feet until its middle lies where the figure's middle lies facing south, and on the
+// footprint's middle line.
+TVec StandingNudge(TFigure figure, int row, TCanvas& canvas) {
+  constexpr int ROW_S = 6, ROUNDS = 3;
+  constexpr float MOST = 8;  // pixels; further would tip the figure over
+  Paint(figure, ROW_S, TPose::Stand, {}, canvas, 1, 0, 0);
+  const TVec goal{FRAME_MIDDLE_X, canvas.Centroid().Y, 0};
+  TVec nudge;
+  for (int round = 0; round < ROUNDS; ++round) {
+    Paint(figure, row, TPose::Stand, nudge, canvas, 1, 0, 0);
+    const TVec miss = goal - canvas.Centroid();
+    nudge = nudge + TView::GroundFor(miss.X, miss.Y);
+    const TVec most = TView::GroundFor(MOST, MOST);
+    nudge.X = std::clamp(nudge.X, -most.X, most.X);
+    nudge.Y = std::clamp(nudge.Y, -most.Y, most.Y);
+  }
+  return nudge;
+}
+
 }  // namespace
+
+TFrameMarks PaintFrame(TFigure figure, int row, int column, TCanvas& canvas, float scale,
+                       float left, float top) {
+  const TPose pose = static_cast<TPose>(column & 7);
+  const TVec nudge = pose == TPose::Stand ? StandingNudge(figure, row, canvas) : TVec{};
+  return Paint(figure, row, pose, nudge, canvas, scale, left, top);
+}
 
 BitmapPtr DrawCharacterSheet(TFigure figure) {
   BitmapPtr sheet(create_bitmap_ex(32, 8 * FRAME_SIZE, 8 * FRAME_SIZE));
@@ -35,12 +74,7 @@ BitmapPtr DrawCharacterSheet(TFigure figure) {
   TCanvas canvas;
   for (int row = 0; row < 8; ++row) {
     for (int column = 0; column < 8; ++column) {
-      const TPose pose = static_cast<TPose>(column);
-      canvas.Clear();
-      const TView view(row, pose == TPose::Dead, WalkPace(figure));
-      TPainter painter(canvas, view);
-      PaintFigure(figure, painter, pose);
-      canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0);
+      PaintFrame(figure, row, column, canvas);
       canvas.CopyTo(sheet.get(), column * FRAME_SIZE, row * FRAME_SIZE);
     }
   }

@@ -58,6 +58,8 @@ void DrawSword(TPainter& p, TVec hand, TVec dir, TVec flat) {
   p.Limb(hand - dir * 5, guard, 1.7f, 1.7f, LEATHER);
   p.Limb(guard - side * 7, guard + side * 7, 1.6f, 1.6f, GOLD);
   p.Ellipsoid(guard + dir * 20.5f, dir, side, 20, 2.8f, 1.1f, BLADE);
+  p.Mark(TMark::BladeHilt, guard);
+  p.Mark(TMark::BladeTip, guard + dir * 39.5f);
 }
 
 void DrawShield(TPainter& p, TVec centre, TVec out, TVec up) {
@@ -81,10 +83,11 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike:
-      // Facing the viewer the cut comes down, and straight on also out to his right, clear of
-      // his own body.
-      return {{10 + 10 * front, 31 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
-              {0.45f + 0.45f * front, 0.85f - 0.35f * dip, 0.25f - 0.3f * dip - 0.45f * front},
+      // Facing the viewer the cut comes down; straight on it comes down upright at his right,
+      // clear of his own body.
+      return {{10 + 20 * front, 31 - 10 * dip, 90 - 18 * dip - 6 * front}, {1, 0, -0.6f},
+              {0.45f - 0.25f * front, 0.85f - 0.35f * dip + 0.05f * front,
+               0.25f - 0.3f * dip - 0.75f * front},
               {-17, 0, 66}, {-1, -0.5f, 0}, {-0.9f, 0.3f, 0}, {0, 0, 1}, {-3, 0, 0}};
     case TPose::Block:
       return {{15, -3, 62}, {0.5f, -1, 0}, {0.25f, -0.45f, 0.85f},
@@ -115,6 +118,8 @@ void PaintKnight(TPainter& p, TPose pose) {
   shape.HeadRise = 52;
   shape.UpperArm = 18;
   shape.Forearm = 17;
+  shape.FootWidth = 4.2f;
+  shape.FootLength = 7.5f;
   const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0.03f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.3f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
@@ -128,8 +133,7 @@ void PaintKnight(TPainter& p, TPose pose) {
     p.Limb(rig.Hip[side], rig.Knee[side], 6.2f, 5.4f, STEEL);
     p.Sphere(rig.Knee[side] + TVec{0, 1.5f, 0}, 4.6f, DARK_STEEL);
     p.Limb(rig.Knee[side], rig.Ankle[side], 5.0f, 4.0f, STEEL);
-    p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 4.2f, 7.5f, 3,
-                DARK_STEEL);
+    DrawFoot(p, rig, shape, side, DARK_STEEL);
   }
   TMaterial skirt = Material(TABARD);
   skirt.Pattern = Skirt;
@@ -152,6 +156,7 @@ void PaintKnight(TPainter& p, TPose pose) {
     p.Limb(rig.Elbow[side], rig.Hand[side], 4.2f, 3.6f, STEEL);
     p.Sphere(rig.Hand[side], 3.9f, DARK_STEEL);
   }
+  MarkBody(p, rig, 11.5f);
   DrawSword(p, rig.Hand[RIGHT], rig.UpperDirection(arms.SwordDir), right);
   DrawShield(p, rig.Hand[LEFT] + rig.UpperDirection(arms.ShieldShift),
              rig.UpperDirection(arms.ShieldOut), rig.UpperDirection(arms.ShieldUp));

@@ -52,6 +52,8 @@ void DrawBlade(TPainter& p, TVec hand, TVec dir, TVec flat) {
   TMaterial blade = RUST;
   blade.Pattern = NotchedBlade;
   p.Ellipsoid(guard + dir * 21, dir, side, 21, 2.6f, 1.0f, blade);
+  p.Mark(TMark::BladeHilt, guard);
+  p.Mark(TMark::BladeTip, guard + dir * 40);
 }
 
 struct TArms {
@@ -95,6 +97,9 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   shape.HeadRise = 50;
   shape.UpperArm = 18;
   shape.Forearm = 17;
+  shape.FootWidth = 3.4f;
+  shape.FootLength = 6;
+  shape.FootHeight = 2.2f;
   // Always a little hunched.
   const float lean = pose == TPose::Strike ? 0.25f : pose == TPose::Hurt ? -0.35f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.1f : 0;
@@ -110,8 +115,7 @@ void PaintSkeleton(TPainter& p, TPose pose) {
     p.Sphere(rig.Knee[side] + TVec{0, 1, 0}, 3.4f, BONE);
     p.Limb(rig.Knee[side], rig.Ankle[side], 2.6f, 2.1f, BONE);
     p.Sphere(rig.Ankle[side], 2.5f, OLD_BONE);
-    p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 2.9f, 6, 2.2f,
-                BONE);
+    DrawFoot(p, rig, shape, side, BONE);
   }
   TMaterial pelvis = BONE;
   pelvis.Pattern = Pelvis;
@@ -139,5 +143,6 @@ void PaintSkeleton(TPainter& p, TPose pose) {
   TMaterial jaw = BONE;
   jaw.Pattern = Jaw;
   p.Ellipsoid(rig.Head + forward * 3 - up * 7, right, forward, 6.5f, 6.5f, 3.6f, jaw);
+  MarkBody(p, rig, 9.5f);
   DrawBlade(p, rig.Hand[RIGHT], rig.UpperDirection(arms.BladeDir), right);
 }

@@ -88,6 +88,8 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   shape.HeadRise = 49;
   shape.UpperArm = 17;
   shape.Forearm = 16;
+  shape.FootWidth = 3.9f;
+  shape.FootLength = 7;
   const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0;
   const float twist = pose == TPose::Strike ? 0.3f : pose == TPose::Block ? -0.3f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
@@ -101,7 +103,7 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
     p.Limb(rig.Hip[side], rig.Knee[side], 5.0f, 4.3f, HOSE);
     p.Limb(rig.Knee[side], rig.Ankle[side], 4.3f, 3.8f, HOSE);
     p.Limb(Lerp(rig.Knee[side], rig.Ankle[side], 0.4f), rig.Ankle[side], 4.7f, 4.4f, BOOTS);
-    p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 3.9f, 7, 3, BOOTS);
+    DrawFoot(p, rig, shape, side, BOOTS);
   }
   TMaterial tunic = Material(TUNIC, 0, 0.12f);
   tunic.Pattern = Tunic;
@@ -128,6 +130,7 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
     p.Limb(rig.Elbow[side], rig.Hand[side], 3.6f, 3.1f, sleeve);
     p.Sphere(rig.Hand[side], 3.3f, skin);
   }
+  MarkBody(p, rig, 12.6f);
   DrawTorch(p, rig.Hand[RIGHT], rig.UpperDirection(arms.TorchDir),
             pose == TPose::Dead ? 0.6f : 1.0f);
 }

@@ -1,6 +1,7 @@
 // The zombie: grey-green skin, a torn shirt and trousers, arms reaching forward.
 #include "art/figure_rig.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,9 +67,11 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
     case TPose::Strike: {
       // A lunge with both claws: far forward; facing the viewer low and wide, facing away high, so the claws
       // show beside the body rather than over it.
-      const float narrow = 1 + 0.1f * away, wide = 12 * toward;
-      return {{{(12 + wide) * narrow, 42, 84 - 22 * toward + 24 * away},
-               {(-10 - wide) * narrow, 40, 78 - 22 * toward + 26 * away}},
+      // From behind the claws close in ahead of the lowered head; from the front they come
+      // at the viewer wide apart at chest height.
+      const float close = 1 - 0.75f * away, wide = 12 * toward;
+      return {{{(12 + wide) * close, 42 - 8 * toward, 84 + 12 * toward + 2 * away},
+               {(-10 - wide) * close, 40 - 8 * toward, 80 + 14 * toward + 2 * away}},
               {{1, -0.5f, 0}, {-1, -0.5f, 0}}};
     }
     case TPose::Block:
@@ -78,7 +81,10 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
     case TPose::Dead:
       return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
     default: {
-      const float wide = 11 + 2 * away, low = 24 * away, ahead = 33 - 3 * away;
+      // Standing still the arms are only half raised; walking they reach out.
+      const float still = pose == TPose::Stand ? 1.0f : 0.0f;
+      const float wide = 11 + 2 * away + 2 * still, low = 24 * away * (1 - still) + 14 * still;
+      const float ahead = 33 - 3 * away - 21 * still;
       return {{{wide, ahead + 3 * swingR, 91 + 2 * swingR - low}, {-wide, ahead + 3 * swingL, 90 - low}},
               {{1, 0, -1}, {-1, 0, -1}}};
     }
@@ -90,19 +96,22 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
 void PaintZombie(TPainter& p, TPose pose) {
   TBodyShape shape;
   shape.HipHalfWidth = 8;
-  shape.Thigh = 23;
-  shape.Shin = 22;
+  shape.Thigh = 24;
+  shape.Shin = 23;
   shape.ShoulderHalfWidth = 15;
-  shape.ShoulderRise = 33;
-  shape.NeckRise = 38;
-  shape.HeadRise = 47;
+  shape.ShoulderRise = 34;
+  shape.NeckRise = 40;
+  shape.HeadRise = 49;
   shape.UpperArm = 19;
   shape.Forearm = 18;
   shape.Stride = 11;
+  shape.Lunge = 22;
+  shape.FootLength = 7;
   // Shuffles: short steps (its pace is half the heroes'), the swinging foot dragged low.
   shape.StepLift[RIGHT] = shape.StepLift[LEFT] = 2.5f;
   // Hunched over, reaching.
-  const float lean = pose == TPose::Strike ? 0.3f : pose == TPose::Hurt ? -0.3f : 0.1f;
+  const float away = std::max(0.0f, -p.GetView().TowardViewer());
+  const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away : pose == TPose::Hurt ? -0.3f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
@@ -116,7 +125,7 @@ void PaintZombie(TPainter& p, TPose pose) {
   for (int side = 0; side < 2; ++side) {
     p.Limb(rig.Hip[side], rig.Knee[side], 5.6f, 5.0f, TROUSERS);
     p.Limb(rig.Knee[side], rig.Ankle[side], 4.6f, 3.6f, shin);
-    p.Ellipsoid(rig.Ankle[side] + TVec{0, 3.5f, -2.5f}, {1, 0, 0}, {0, 1, 0}, 4, 7, 3, DARK_SKIN);
+    DrawFoot(p, rig, shape, side, DARK_SKIN);
   }
   p.Ellipsoid(rig.Pelvis + TVec{0, 0, -3}, {1, 0, 0}, {0, 1, 0}, 12.5f, 9.5f, 10, TROUSERS);
   TMaterial shirt = Material(SHIRT_COLOUR, 0, 0.15f);
@@ -129,6 +138,7 @@ void PaintZombie(TPainter& p, TPose pose) {
   const TVec loll = Normalise(right - up * 0.25f);
   p.Ellipsoid(rig.Head + forward * 3, loll, forward, 9.5f, 10, 10.5f, face);
 
+  MarkBody(p, rig, 10.5f);
   TMaterial sleeve = SKIN;
   sleeve.Pattern = RaggedSleeve;
   for (int side = 0; side < 2; ++side) {

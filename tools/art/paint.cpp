@@ -210,6 +210,20 @@ void TCanvas::Finish(float redness) {
   Grow(x0, y0, x1, y1);
 }
 
+TVec TCanvas::Centroid() const {
+  double sx = 0, sy = 0;
+  int count = 0;
+  for (int y = std::max(0, MinY); y <= MaxY; ++y)
+    for (int x = std::max(0, MinX); x <= MaxX; ++x)
+      if (Part[y * SIZE + x] != 0) {
+        sx += x;
+        sy += y;
+        ++count;
+      }
+  if (count == 0) return {};
+  return {static_cast<float>(sx / count), static_cast<float>(sy / count), static_cast<float>(count)};
+}
+
 void TCanvas::CopyTo(BITMAP* sheet, int left, int top) const {
   if (MaxX < 0) return;
   const int mask = bitmap_mask_color(sheet);

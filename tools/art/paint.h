@@ -77,6 +77,8 @@ class TCanvas {
   // 0..1 flushes the figure red (a hurt figure) while keeping its own colours readable.
   void Finish(float redness);
   void CopyTo(BITMAP* sheet, int left, int top) const;
+  // Middle of the painted pixels (x, y; z the count).
+  TVec Centroid() const;
 
  private:
   void Plot(int x, int y, float depth, TVec normal, TColour colour, const TMaterial& material);

@@ -74,45 +74,54 @@ float Swell(float t, float attack, float release) {
 
 TWave Envelope(TWave w, float attack, float release);
 
-// A sword cutting the air: noise through a resonance that sweeps up and back down.
-TWave Whoosh(float seconds, float low, float high, float q, uint32_t seed) {
+// A blade cutting the air: noise through a resonance that sweeps up and back down, loudest
+// where the sweep tops. `bend` places the top: at the fraction 0.5^(1/bend) of the length (0.8:
+// 0.42, early for a quick cut); `swell` is how sharply the level rises to it and falls away.
+TWave Whoosh(float seconds, float low, float high, float q, uint32_t seed, float bend = 0.8f,
+             float swell = 1.6f) {
   TWave w(Samples(seconds));
   TNoise noise(seed);
   TBandPass band, band2;
   for (size_t i = 0; i < w.size(); ++i) {
     const float t = static_cast<float>(i) / w.size();
-    const float sweep = std::sin(PI * std::pow(t, 0.8f));
+    const float sweep = std::sin(PI * std::pow(t, bend));
     const float f = low + (high - low) * sweep;
     const float n = noise.Next();
     const float s = band.Run(n, f, q) + 0.5f * band2.Run(n, f * 1.9f, q * 1.5f);
-    w[i] = s * std::pow(sweep, 1.6f);
+    w[i] = s * std::pow(sweep, swell);
   }
   return w;
 }
 
-// Struck steel: a crack of bright noise, then partials at no whole-number ratio to each other
-// (a blade, not a string or a bell), all gone within a fraction of a second, the higher ones
-// first. The knight parries every blow of a monster's swing, a copy each tick: a short ring
-// keeps those copies from piling up, and a copy whose voice the mixer takes is silent by then.
-TWave Clang(float seconds, float base, float ring, uint32_t seed) {
-  static const float ratios[] = {1.0f, 2.32f, 3.67f, 5.37f, 6.41f, 8.13f};
-  static const float levels[] = {1.0f, 0.8f, 0.65f, 0.5f, 0.4f, 0.3f};
+// One partial of struck steel: its pitch, its level at the blow, and how long it takes to fall
+// by 30 dB.
+struct TPartial {
+  float Hz, Level, Fall;
+};
+
+// Blade on blade: a short crack of bright noise, then partials at no whole-number ratio to each
+// other, each dying away exponentially at its own rate. The ones between 3 and 7 kHz ring on;
+// the lowest and the highest go within a few hundredths of a second, so the ring is thin and
+// high, steel rather than a pot or a bell.
+TWave Steel(float seconds, const std::vector<TPartial>& partials, float crackHz, float crack,
+            uint32_t seed) {
   TWave w(Samples(seconds));
   TNoise noise(seed);
-  TBandPass crack;
+  TBandPass band;
+  constexpr float LN_30DB = 3.4539f;  // ln(10^(30/20))
   for (size_t i = 0; i < w.size(); ++i) {
     const float time = i / RATE;
     float s = 0;
-    for (int p = 0; p < 6; ++p) {
-      const float f = base * ratios[p] * (1 + 0.002f * p);
-      // Each partial beats a little against itself, as a real blade does.
-      const float decay = std::exp(-time * (ring + 8.0f * p));
-      s += levels[p] * decay * std::sin(2 * PI * f * time) * (1 + 0.15f * std::sin(2 * PI * (3 + p) * time));
+    for (size_t p = 0; p < partials.size(); ++p) {
+      const TPartial& q = partials[p];
+      // A slow beat, as a real blade has, keeps the ring from sounding like a test tone.
+      const float beat = 1 + 0.12f * std::sin(2 * PI * (4 + 1.3f * p) * time);
+      s += q.Level * std::exp(-time * LN_30DB / q.Fall) * beat * std::sin(2 * PI * q.Hz * time);
     }
-    const float hit = std::exp(-time * 90) * crack.Run(noise.Next(), base * 4.5f, 1.2f) * 3;
-    w[i] = s + hit;
+    s += crack * std::exp(-time * 260) * band.Run(noise.Next(), crackHz, 1.0f);
+    w[i] = s;
   }
-  return Envelope(w, 0.002f, 0.3f);
+  return Envelope(w, 0.001f, 0.25f);
 }
 
 // A blow caught on flesh: a low thump falling in pitch under a slap of muffled noise, no ring.
@@ -195,6 +204,21 @@ TWave Envelope(TWave w, float attack, float release) {
   return w;
 }
 
+// Takes the rumble and any offset off a sound: two one-pole high-pass stages, 12 dB an octave
+// below `cutoff`.
+TWave HighPass(TWave w, float cutoff) {
+  const float a = 1 / (1 + 2 * PI * cutoff / RATE);
+  for (int stage = 0; stage < 2; ++stage) {
+    float in = 0, out = 0;
+    for (float& v : w) {
+      out = a * (out + v - in);
+      in = v;
+      v = out;
+    }
+  }
+  return w;
+}
+
 // Takes the hiss off a voice that should sound thick and low.
 TWave Muffle(TWave w, float cutoff) {
   TLowPass a, b;
@@ -239,17 +263,38 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
   switch (kind) {
     case TSoundKind::Swing:
       switch (voice) {
-        case TVoice::Heroes: return Finish(Whoosh(0.32f, 500, 2600, 2.5f, 11));
+        // Loudest at 80 ms, inside the strike box's 100 ms, and over within the strike's 0.25 s.
+        case TVoice::Heroes:
+          return Finish(Muffle(Whoosh(0.24f, 300, 1500, 3.0f, 11, 0.63f, 8.0f), 2200));
         case TVoice::Skeletons: return Finish(Whoosh(0.24f, 800, 3400, 3.0f, 12));
         case TVoice::Zombies: return Finish(Muffle(Whoosh(0.46f, 140, 650, 1.6f, 13), 1000));
       }
       break;
     case TSoundKind::Parry:
       switch (voice) {
-        case TVoice::Heroes: return Finish(Clang(0.32f, 900, 40, 21));
+        case TVoice::Heroes:
+          return Finish(Steel(0.3f,
+                              {{2070, 0.3f, 0.06f},
+                               {3390, 0.3f, 0.15f},
+                               {4310, 1.0f, 0.19f},
+                               {5530, 0.5f, 0.18f},
+                               {6440, 0.25f, 0.14f},
+                               {8150, 0.2f, 0.04f}},
+                              5200, 0.6f, 21));
         case TVoice::Skeletons:
-          return Finish(Add(Clang(0.3f, 700, 36, 22), Envelope(Rattle(0.16f, 60, 23), 0.02f, 0.5f), 0.3f));
-        case TVoice::Zombies: return Finish(Muffle(Thud(0.24f, 220, 100, 28, 24), 1400));
+          // Thinner than the sword: higher partials, a shorter ring, the bone hilt clicking.
+          return Finish(Add(Steel(0.28f,
+                                  {{2450, 0.25f, 0.05f},
+                                   {3720, 0.5f, 0.14f},
+                                   {4580, 1.0f, 0.16f},
+                                   {5890, 0.45f, 0.15f},
+                                   {6900, 0.25f, 0.14f},
+                                   {8600, 0.2f, 0.04f}},
+                                  6000, 0.5f, 22),
+                            Envelope(HighPass(Rattle(0.16f, 60, 23), 1500), 0.02f, 0.5f), 0.3f));
+        // A thump, not a rumble: the pitch stays above 200 Hz and what lies below is taken off.
+        case TVoice::Zombies:
+          return Finish(HighPass(Muffle(Thud(0.24f, 300, 200, 28, 24), 1400), 160));
       }
       break;
     case TSoundKind::Alert:

@@ -1,0 +1,51 @@
+// The presentation step at scales 1 to 4, timed in turn against one plain 640 x 480 blit of the
+// same picture to the same kind of screen (a memory bitmap of the screen's depth).
+#include <benchmark/benchmark.h>
+
+#include <allegro.h>
+
+#include <cstdint>
+
+#include "graphics/scale.h"
+#include "in_turn.h"
+#include "testkit.h"
+
+namespace {
+
+// A picture of varied pixels, as a frame of the game is.
+BitmapPtr Picture() {
+  BitmapPtr picture(create_bitmap_ex(32, 640, 480));
+  uint32_t state = 20261221;
+  for (int y = 0; y < 480; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(picture->line[y]);
+    for (int x = 0; x < 640; ++x) line[x] = (state = state * 1664525u + 1013904223u) >> 8;
+  }
+  return picture;
+}
+
+// Arguments: the screen's depth, the scale, the plain loops' instruction set. Counter
+// present_ratio: one frame presented at that scale / one 640 x 480 blit to that depth.
+void BM_PresentAgainstBlit(benchmark::State& state) {
+  EnsureHeadlessAllegro();
+  TPixelLoopsUsed loops(state, 2);
+  if (!loops.Runs) return;
+  const int depth = static_cast<int>(state.range(0));
+  const int scale = static_cast<int>(state.range(1));
+  BitmapPtr picture = Picture();
+  BitmapPtr scaled(create_bitmap_ex(depth, 640 * scale, 480 * scale));
+  BitmapPtr plain(create_bitmap_ex(depth, 640, 480));
+  PresentScaled(scaled.get(), picture.get(), scale, true);
+  TimeInTurn(state, {"present", "blit"},
+             {[&] { PresentScaled(scaled.get(), picture.get(), scale, false); },
+              [&] { blit(picture.get(), plain.get(), 0, 0, 0, 0, 640, 480); }},
+             3);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PresentAgainstBlit)
+    ->ArgsProduct({{32, 16}, {1, 2, 3, 4}, {2}})
+    ->ArgsProduct({{32, 16}, {2}, {1, 0}})
+    ->ArgsProduct({{24, 15}, {2}, {2}})
+    ->ArgNames({"depth", "scale", "loops"})
+    ->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,25 @@
+// The presentation step: the game's 32-bit picture put on a screen of any depth at a whole-number
+// scale, each pixel an N x N block, centred on black borders.
+#pragma once
+
+#include <allegro.h>
+
+// Where a picture shown at a whole-number scale stands: centred, the odd pixel of a leftover
+// going to the right or bottom border. Left or Top is negative when the picture is larger
+// than the screen; PresentScaled then shows its middle.
+struct TPlacement {
+  int Scale, Left, Top;
+};
+
+// The largest whole number N for which w N x h N fits within screenW x screenH, at least 1.
+// Called by the display when it chooses a mode, and by PresentScaled.
+int FittingScale(int screenW, int screenH, int w, int h);
+// The placement of a w x h picture at `scale` on a screenW x screenH screen.
+TPlacement CentredPlacement(int screenW, int screenH, int w, int h, int scale);
+
+// Puts the 32-bit memory bitmap `picture` on `target` (15, 16, 24 or 32 bits, the screen or a
+// memory bitmap) at `scale`, converting to the target's depth in the same pass; a scale that
+// does not fit counts as the largest that does. With `borders` the area around the picture is
+// cleared to black too; the display asks for that once after every mode change, since nothing
+// else draws there. Called by the display for every frame shown, and by the screenshot writer.
+void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders);
