@@ -158,7 +158,7 @@ class WalkCycle : public ::testing::TestWithParam<TFacingCase> {
   }
 };
 
-TEST_P(WalkCycle, EveryFrameStandsOnTheFootLineAroundTheFootprintMiddle) {
+TEST_P(WalkCycle, EveryFrameStandsOnTheFootLineMidFootprint) {
   for (int column = 0; column < 4; ++column) {
     const TFrame frame = Frame(column);
     EXPECT_NEAR(FOOT_LINE, frame.Lowest(), FOOT_LINE_SLACK) << "walk frame " << column + 1;
@@ -330,6 +330,17 @@ TEST_P(Stance, TheFeetStandCloseTogetherOnTheFootprintMiddle) {
   EXPECT_NEAR(FEET_MIDDLE_X, (right.X + left.X) / 2, FEET_MIDDLE_SLACK);
 }
 
+// The narrow stance is the standing frame's alone: in the walk frames with both feet down the
+// stride still spans a step and a half of the character's pace.
+TEST_P(Stance, TheWalkStillStrides) {
+  const double leastApart = 1.5 * WalkPace(GetParam().Figure);
+  for (int column : {1, 3}) {
+    const TFrameMarks marks = MarksOf(GetParam().Figure, GetParam().Row, column);
+    const TVec right = marks[TMark::RightFoot], left = marks[TMark::LeftFoot];
+    EXPECT_GE(std::hypot(right.X - left.X, right.Y - left.Y), leastApart) << ColumnName(column);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Figures, Stance, ::testing::ValuesIn(EveryFacingOf(EVERY_FIGURE)),
                          CaseName);
 
@@ -414,6 +425,14 @@ TEST(Reach, TheZombiesClawsMeetUnderTheTopOfItsHeadFacingNorth) {
   EXPECT_GT(right.Y, marks[TMark::HeadTop].Y) << "the right hand shows above the head";
   EXPECT_GT(left.Y, marks[TMark::HeadTop].Y) << "the left hand shows above the head";
   EXPECT_LT(std::max(right.Y, left.Y), marks[TMark::Chest].Y) << "the claws reach ahead";
+  // The head drops towards the shoulders, as it does in a lunge.
+  constexpr double LEAST_DROP = 3;
+  const TFrameMarks standing = MarksOf(TFigure::Zombie, ROW_N, STANDING);
+  auto neck = [](const TFrameMarks& m) {
+    return (m[TMark::RightShoulder].Y + m[TMark::LeftShoulder].Y) / 2 - m[TMark::HeadTop].Y;
+  };
+  EXPECT_LE(neck(marks), neck(standing) - LEAST_DROP)
+      << "the head stands " << neck(marks) << " above the shoulders, standing " << neck(standing);
 }
 
 // From the front the claws come at the viewer at chest height, between shoulders and hips on

@@ -114,6 +114,8 @@ void PaintZombie(TPainter& p, TPose pose) {
   const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away : pose == TPose::Hurt ? -0.3f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
+  // Lunging, the head goes down and forward between the shoulders.
+  if (pose == TPose::Strike) rig.Head = rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 9});
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);
