@@ -1,5 +1,7 @@
 # The picture on today's desktops: full screen at the desktop's size and a whole-number scale,
 # windows at the scale asked for, Alt+Enter, and the fallbacks when a mode is refused.
+import ctypes
+import ctypes.util
 import os
 import sys
 import threading
@@ -127,28 +129,74 @@ def test_window_scale_from_the_file_and_the_command_line(ctx):
             game.leave(0, " with %s" % what)
 
 
+class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage, as far as reading its pixels needs."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class ScreenProbe:
+    """Reads a small part of a 24-bit display straight from the X server, fast enough to see
+    every frame the game shows (a screenshot through ImageMagick takes many frames' time)."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.handle = self.x11.XOpenDisplay(display.name.encode())
+        check(self.handle, "cannot open display %s" % display.name)
+        self.root = self.x11.XDefaultRootWindow(self.handle)
+
+    def bluest(self, x, y, w, h):
+        """The largest blue value of the pixels in the rectangle."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.x11.XGetImage(self.handle, self.root, x, y, w, h, all_planes, z_pixmap)
+        check(bool(image), "XGetImage failed")
+        try:
+            pixels = image.contents
+            data = ctypes.string_at(pixels.data, pixels.bytes_per_line * h)
+            # 32 bits a pixel, blue the lowest byte.
+            return max(data[row * pixels.bytes_per_line + 4 * col] for row in range(h) for col in range(w))
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.handle)
+
+
 def test_fades_still_take_their_frames(ctx):
-    def fading_in(shot):
-        row = [c for _, _, c in shot.region(280, 16, 360, 24)]
-        return any(c != harness.BLACK for c in row) and BLUE not in row
+    # The title's name, blue, fades in over 26 blended frames (steps of 10) and an opaque one,
+    # one frame each 70th of a second. Full screen on 1920 x 1080 it is drawn at twice its size.
+    with ctx.display(size="1920x1080x24") as display, ctx.start(display) as game:
+        game.wait_window()
+        probe = ScreenProbe(display)
+        try:
+            levels = set()
 
-    # The title fades in over 27 frames at 70 a second; a run on a busy machine that sees no
-    # frame of it is made again, one that never does fails.
-    for _ in range(4):
-        with ctx.display(size="1920x1080x24") as display, ctx.start(display, "-windowed", "-scale", "2") as game:
-            game.wait_window()
-            seen = []
-
-            def probe():
-                shot = game.screenshot()
-                if fading_in(shot):
-                    seen.append(shot)
-                return is_title(shot)
-            harness.wait_until(probe, 30, "the title", interval=0.01)
-            game.leave(0)
-            if seen:
-                return
-    raise harness.Failure("the title was never seen fading in")
+            def opaque():
+                blue = probe.bluest(320 + 2 * 280, 60 + 2 * 16, 2 * 80, 2 * 8)
+                levels.add(blue)
+                return blue == 255
+            harness.wait_until(opaque, 30, "the title's name in full blue", interval=0.002)
+        finally:
+            probe.close()
+        between = sorted(levels - {0, 255})
+        # Each frame of the fade is shown for a frame's time; a few may fall between two looks.
+        check(len(between) >= 15, "the fade showed %d steps between black and blue: %s" % (len(between), between))
+        game.wait_screen(is_title, "the title", timeout=10)
+        game.leave(0)
 
 
 def test_alt_enter_switches_on_the_title_and_in_play_keeping_the_game(ctx):
