@@ -36,8 +36,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
 (cd build && ctest --output-on-failure -j"$jobs")
 
-# The data loader's libFuzzer target, in a tree of its own built with clang (the core only),
-# run for 45 seconds from the generated files and their packings; any finding fails.
+# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only),
+# run for 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints
+# the runs per second and the coverage, and any finding fails.
 [ -f build-fuzz/CMakeCache.txt ] ||
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"

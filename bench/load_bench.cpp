@@ -10,6 +10,7 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "data/datafile_check.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -109,10 +110,43 @@ void BM_CutSheets(benchmark::State& state) {
   }
 }
 
+// The same start-up with Allegro's public calls in place of the builder: each file checked as
+// LoadData checks it, then read again by load_datafile_object (the sheets) and load_datafile.
+// Against BM_LoadData this is what dropping the private part would cost, or save.
+void BM_LoadDataThroughPublicCalls(benchmark::State& state) {
+  FindDataFiles();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<TCharacterPictureList>> lists;
+    std::vector<DatafilePtr> files;
+    for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"}) {
+      TCheckedFile checked;
+      const std::string path = DataPath + name;
+      if (!CheckDatafileAt(path, ChooseObjectsOf(name), checked) || !checked.HeaderWhole) {
+        state.SkipWithError("a data file is damaged");
+        return;
+      }
+      if (std::string(name) != "sprites.dat") {
+        files.emplace_back(load_datafile(path.c_str()));
+        continue;
+      }
+      for (const char* sheet : SHEETS) {
+        DatafileObjectPtr object(load_datafile_object(path.c_str(), sheet));
+        lists.push_back(std::make_unique<TCharacterPictureList>(static_cast<BITMAP*>(object->dat)));
+      }
+    }
+    benchmark::DoNotOptimize(files.back().get());
+    state.PauseTiming();
+    files.clear();
+    lists.clear();
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
 // A load takes about half a second: a few seconds give several of them.
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadDataThroughPublicCalls)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ReadSheets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadSheetsStoredAs)
     ->Args({24, 0})

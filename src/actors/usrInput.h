@@ -41,7 +41,8 @@ class TKeyboardInput : public TUserInput {
 
 // The pad's direction for a stick at (x, y), each -128..128 with negative up and left: none
 // within the dead zone (a share of full travel, in per cent, measured round the centre), else
-// the nearer of the eight directions, each owning a sector of 45 degrees.
+// the nearer of the eight directions, each owning a sector of 45 degrees. Called by
+// TJoystickInput::GetDirection for the stick and the d-pad.
 Direction StickDirection(int32_t x, int32_t y, int32_t deadZonePercent);
 
 // Allegro's joystick number player - 1: the first stick, or the d-pad when the stick is left
@@ -69,7 +70,8 @@ class TJoystickInput : public TUserInput {
 // The knight's controls: two devices asked as one. A direction comes from the first device
 // when it pushes one, else from the second (so the keyboard wins when both push); a button is
 // pressed while it is pressed on either. The devices are looked up at every call and either
-// may be missing, so a pad that is absent leaves the keyboard alone.
+// may be missing, so a pad that is absent leaves the keyboard alone. The knight asks the global
+// PlayerInput once per logic tick, GetDirection first.
 class TCombinedInput : public TUserInput {
  public:
   using TDevice = std::function<TUserInput*()>;

@@ -1,9 +1,12 @@
 // Data files: the sprite sheets cut into picture lists, the tile set, the panels and the sounds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/datafile_check.h"
 #include "graphics/allegro_ptr.h"
 
 class TCharacterPictureList;
@@ -30,11 +33,16 @@ extern DatafilePtr SoundFile;
 extern BITMAP* TileSetBitmap;
 extern BITMAP* PanelEmpty;      // gui.dat object 0: the knight's, or both heroes'
 extern BITMAP* PanelFull;       // object 1
-extern BITMAP* TorchPanelEmpty; // object 2, or PanelEmpty when the file holds one pair
+extern BITMAP* TorchPanelEmpty; // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
 extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
 extern TSampleSet ZombieSounds;
+
+// Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
+// them over from memory (false: no such file). Set by the damaged-file tests only.
+using TDataFileBytes = std::function<bool(const std::string& fileName, std::vector<unsigned char>& bytes)>;
+extern TDataFileBytes DataFileBytes;
 
 // Called once by start-up, after the display mode is set. Throws on the first failure,
 // with a message naming the file.
@@ -42,11 +50,23 @@ void LoadData();
 // Called once by shutdown.
 void UnloadData();
 
-// Reads DataPath + file, checked whole, and cuts its sheet named objectName into a new picture
-// list. LoadData does the same for its four sheets from one reading of sprites.dat.
+// Reads DataPath + file, checked, and cuts its first sheet named objectName into a new picture
+// list; the file's other objects are passed over. LoadData does the same for its four sheets
+// from one reading of sprites.dat. Throws "Can't read file <file>." when the file's header is
+// damaged, or when the damage spares the sheet, and the missing-sheet message when the sheet
+// isn't there or isn't whole.
 std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileName,
                                                        const std::string& objectName);
-// Loads a whole datafile from DataPath + file, checked whole before any object is made.
+// Loads a whole datafile from DataPath + file, checked whole before any object is made. Fonts,
+// MIDI tunes and RLE and compiled sprites keep their type and name with no data, never read.
+// Called by the tests and tools.
 DatafilePtr LoadDatafile(const std::string& fileName);
+// The same, with only the first usedObjects objects read: the others are passed over as above.
+// Called by LoadData with the objects each file must hold.
+DatafilePtr LoadDatafile(const std::string& fileName, int usedObjects);
+// Which objects of the data file `fileName` LoadData reads, the others being passed over: the
+// first of each sheet's name in sprites.dat, the first 1, 4 and 12 objects of the others. A new
+// chooser for every file checked. Called by LoadData and the fuzz target.
+TObjectChooser ChooseObjectsOf(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).
 TSampleSet GetSampleSet(int base);

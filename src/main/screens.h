@@ -9,8 +9,9 @@
 bool TitleScreen();
 
 // The title's line of keys, as configured: "W A S D walk   T strike   P pause   F12 picture".
+// Called by TitleScreen, once per title.
 std::string ControlsLine();
-// The title's line of pad buttons, or "" when there is no pad.
+// The title's line of pad buttons, or "" when there is no pad. Called by TitleScreen.
 std::string PadLine();
 
 // Called for every failure once the display is up: the message on a dark red band, until Esc

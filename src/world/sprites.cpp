@@ -81,7 +81,8 @@ int SamplePan(int32_t slot) {
 }
 
 bool PlaySampleAt(int32_t slot, SAMPLE* sample) {
-  if (sample == nullptr || slot < 0 || slot >= MAX_SPRITES) return false;
+  // A sample of no length, a player's way of silencing one sound, has nothing to play.
+  if (sample == nullptr || sample->len == 0 || slot < 0 || slot >= MAX_SPRITES) return false;
   // play_sample answers the voice it took, or a negative number when none was free.
   return StartSample(sample, 127, SamplePan(slot), 1000, 0) >= 0;
 }

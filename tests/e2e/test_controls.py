@@ -195,6 +195,37 @@ def test_losing_the_focus_pauses_and_lets_go_of_a_held_key(ctx):
             other.wait(5)
 
 
+def test_losing_the_focus_in_full_screen_pauses_too(ctx):
+    if not shutil.which("xmessage"):
+        raise Skip("xmessage (x11-utils) is needed for a second window to take the focus")
+    with ctx.display() as display, ctx.start(display, "-fullscreen") as game:
+        game.wait_window()
+        harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20, "the full-screen title")
+        game.press("Return")
+        harness.wait_until(lambda: is_playing(game.fullscreen_picture()), 20, "a full-screen game")
+        other = subprocess.Popen(["xmessage", "-geometry", "+10+10", "elsewhere"],
+                                 env=display.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            other_id = harness.wait_until(
+                lambda: game._xdotool("search", "--name", "^xmessage$", check_status=False).split(),
+                10, "the second window")[0].decode()
+            game._xdotool("windowfocus", "--sync", other_id)
+            harness.wait_until(lambda: is_paused(game.fullscreen_picture()), 10,
+                               "the full-screen pause after the focus went")
+            game.focus()
+            time.sleep(0.8)
+            check(is_paused(game.fullscreen_picture()), "the focus coming back ended the pause")
+            game.press("p")
+            harness.wait_until(lambda: is_playing(game.fullscreen_picture()), 10, "the game after P")
+        finally:
+            other.terminate()
+            other.wait(5)
+        game.press("Escape")
+        harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20, "the title")
+        game.leave(0)
+
+
 # --- the close button ----------------------------------------------------------------------
 
 def close_and_expect(game, status, where):
@@ -452,6 +483,7 @@ if __name__ == "__main__":
     harness.main([
         test_pause_stops_the_game_dims_it_and_p_goes_on,
         test_losing_the_focus_pauses_and_lets_go_of_a_held_key,
+        test_losing_the_focus_in_full_screen_pauses_too,
         test_the_close_button_ends_the_program_from_every_screen,
         test_the_window_has_the_games_class_and_icon,
         test_the_title_lists_the_keys_as_named_in_the_configuration,

@@ -48,7 +48,7 @@ def test_damaged_data_files_show_the_error_band_and_exit_1(ctx):
         ("sound.dat", sound[:len(sound) // 2], "Can't read file sound.dat."),
         ("gui.dat", sound, "Object 0 of gui.dat isn't a picture."),
         ("gui.dat", bytes(flipped), "Can't read file gui.dat."),
-        ("sprites.dat", b"", "Can't find \"PLAYER\" in file \"sprites.dat\"."),
+        ("sprites.dat", b"", "Can't read file sprites.dat."),
         ("tileset.dat", None, "Can't find file tileset.dat"),  # a directory in its place
     ]
     for name, damaged, message in cases:

@@ -1,13 +1,23 @@
-# The game's sound end to end: a real ALSA output writing to a file, and what the strikes leave in it.
+# The game's sound end to end: a real ALSA output writing to a file, and what strikes and fights
+# leave in it.
 """The game runs with HOME pointing at a folder whose .asoundrc makes ALSA's default device a
-`file` plugin over a `null` slave, so everything Allegro mixes lands in a WAV file. The knight
-strikes at nothing a few times, standing left of the torch-bearer (the middle of the view), then
-right of him; the recording must hold one burst per strike and nothing else, none clipped, the
-first ones louder on the left, the last ones on the right."""
+`file` plugin over a `null` slave, so everything Allegro mixes lands in a WAV file.
+
+The knight strikes at nothing a few times, standing left of the torch-bearer (the middle of the
+view), then right of him; the recording must hold one burst per strike and nothing else, none
+clipped, the first ones louder on the left, the last ones on the right.
+
+Then a fight: the knight walks towards a lair and strikes away while its monsters come at him.
+tests/support/sound_starts finds in the recording where each sample of sound.dat starts and at
+which pan; no sample may start again at the same pan less than 100 ms after itself (one blow
+that overlaps its victim on many ticks is one sound). The null device takes the sound faster
+than a sound card, which stretches the silences in the file but never brings two starts closer."""
 
 import array
 import ctypes
 import os
+import shutil
+import subprocess
 import sys
 import time
 import wave
@@ -190,5 +200,96 @@ def check_recording(rate, left, right):
         check(r > 1.3 * l, "a strike right of the middle: left %.3g, right %.3g" % (l, r))
 
 
+RESTART_GAP = 0.1      # seconds: a sample starting again sooner at the same pan is a rattle
+SAME_PAN = 6           # pans closer than this count as one place (a character moves 1 px a tick)
+
+
+def fight_start(grid):
+    """A lair right east of the start room: walking east, the knight comes into its sight."""
+    for row in grid:
+        c = row.find("p")
+        if c >= 0:
+            return row[c + 1] in "zs"
+    return False
+
+
+def sample_starts(recording, data):
+    """(seconds, name, pan) of every sample start sound_starts finds in the recording."""
+    tool = os.environ.get("ZARVEDEL_SOUND_STARTS")
+    if not tool or not os.path.isfile(tool):
+        raise Skip("no sound_starts tool given (ZARVEDEL_SOUND_STARTS)")
+    out = subprocess.run([tool, recording, os.path.join(data, "sound.dat")], check=True,
+                         capture_output=True, text=True, timeout=120).stdout
+    starts = []
+    for line in out.splitlines():
+        seconds, name, pan, _share = line.split()
+        starts.append((float(seconds), name, int(pan)))
+    return starts
+
+
+def restarts(starts):
+    """Pairs of starts of one sample at about one pan less than RESTART_GAP apart. The monsters'
+    calls are left out: a lair's monsters spot the heroes together and call out on neighbouring
+    ticks, and two of them standing in one column share a pan; they are different characters,
+    each calling once."""
+    found = []
+    starts = sorted(s for s in starts if not s[1].endswith("_ALERT"))
+    for i, (t, name, pan) in enumerate(starts):
+        for u, other, other_pan in starts[i + 1:]:
+            if u - t >= RESTART_GAP:
+                break
+            if other == name and abs(other_pan - pan) < SAME_PAN:
+                found.append("%s at pan %d: %.3f s and %.3f s" % (name, pan, t, u))
+    return found
+
+
+def test_a_fight_starts_no_sample_again_at_one_pan_within_100_ms(ctx):
+    if not file_plugin_available():
+        raise Skip("ALSA's file plugin is missing: no recording device to check the sound with")
+    # About one level in eight has a lair east of the start room whose monsters come to fight.
+    for attempt in range(40):
+        with ctx.display() as display:
+            game = ctx.start(display, "-windowed")
+            recording = os.path.join(game.home, "zarvedel.wav")
+            with open(os.path.join(game.home, ".asoundrc"), "w") as out:
+                out.write(ASOUNDRC % recording)
+            with game:
+                game.wait_window()
+                grid = game.start_game(1)
+                if not fight_start(grid):
+                    game.stop()
+                    continue
+                time.sleep(0.5)
+                game.hold(["d"], 1.2)
+                # A step back west leaves him facing away from the lair: his blows miss the
+                # monsters, so they live to strike him, and he parries every blow that lands
+                # while he strikes, on every tick it overlaps him.
+                game.press("a", 0.12)
+                for _ in range(30):
+                    game.press("t", 0.15)
+                    time.sleep(0.15)
+                game.press("Escape")
+                game.wait_screen(is_title, "the title after the fight", timeout=20)
+                game.leave(0)
+                check(os.path.isfile(recording), "the game wrote no recording at %s" % recording)
+                starts = sample_starts(recording, ctx.data)
+                heard = sorted(set(name for _, name, _ in starts))
+                blows = [s for s in starts if s[1].endswith(("_PARRY", "_PAIN"))]
+                if not blows:
+                    continue  # nobody came close enough: another level
+                rattles = restarts(starts)
+                if rattles:
+                    kept = os.path.join(ctx.artifacts, "fight.wav")
+                    shutil.copy(recording, kept)
+                    raise harness.Failure("a sample started again at once (%d times; recording "
+                                          "in %s): %s" % (len(rattles), kept,
+                                                          "; ".join(rattles[:8])))
+                print("a fight of %d starts (%d blows landed or parried) of %s"
+                      % (len(starts), len(blows), ", ".join(heard)), flush=True)
+                return
+    raise harness.Failure("no level out of 40 gave a fight next to the start room")
+
+
 if __name__ == "__main__":
-    harness.main([test_strikes_reach_the_recording_one_burst_each_panned])
+    harness.main([test_strikes_reach_the_recording_one_burst_each_panned,
+                  test_a_fight_starts_no_sample_again_at_one_pan_within_100_ms])

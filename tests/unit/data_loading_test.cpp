@@ -12,6 +12,7 @@
 #include "actors/actor.h"
 #include "data/data.h"
 #include "data_objects.h"
+#include "datafile_bytes.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -124,29 +125,59 @@ TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {
   }
 }
 
-// The torch-bearer's hearts are objects 2 and 3 when the file has them; a file with one pair,
-// as players' own files may be, gives that pair to both heroes.
+// An object of a type whose reader trusts its counts, holding bytes that reader would choke on:
+// it loads only because it is never read.
+TDatafileObject Unreadable(uint32_t type, const std::string& name) {
+  TDatafileObject o;
+  o.Type = type;
+  o.Name = name;
+  o.Data.assign(64, 0xFF);
+  return o;
+}
+
+// gui.dat spelt one letter an object: P a 31 x 27 picture, p a 20 x 20 one, S a sound, F a
+// font and R an RLE sprite (both of bytes no reader could take), D plain bytes.
+std::vector<TDatafileObject> GuiObjects(const std::string& kinds) {
+  std::vector<TDatafileObject> objects;
+  for (char kind : kinds) {
+    const std::string name = "O" + std::to_string(objects.size());
+    switch (kind) {
+      case 'P': objects.push_back(Picture(name, 31, 27)); break;
+      case 'p': objects.push_back(Picture(name, 20, 20)); break;
+      case 'S': objects.push_back(Sound(name, 10)); break;
+      case 'F': objects.push_back(Unreadable(DAT_FONT, name)); break;
+      case 'R': objects.push_back(Unreadable(DAT_RLE_SPRITE, name)); break;
+      default: objects.push_back(Unreadable(DAT_DATA, name)); break;
+    }
+  }
+  return objects;
+}
+
+// The torch-bearer's hearts are objects 2 and 3 when both are pictures cut like the knight's
+// pair; any other file that holds the knight's pair gives that pair to both heroes.
 TEST_F(DataLoadingTest, TorchBearerTakesHisOwnPanelsOrTheSharedPair) {
-  ASSERT_EQ(LoadError(), "");
-  EXPECT_EQ(TorchPanelEmpty, PanelEmpty);
-  EXPECT_EQ(TorchPanelFull, PanelFull);
-
-  Reset();
-  Write("gui.dat", {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27), Picture("TORCH_EMPTY", 31, 27),
-                    Picture("TORCH_FULL", 31, 27)});
-  ASSERT_EQ(LoadError(), "");
-  EXPECT_EQ(PanelEmpty, GuiFile.get()[0].dat);
-  EXPECT_EQ(PanelFull, GuiFile.get()[1].dat);
-  EXPECT_EQ(TorchPanelEmpty, GuiFile.get()[2].dat);
-  EXPECT_EQ(TorchPanelFull, GuiFile.get()[3].dat);
-  UnloadData();
-  EXPECT_EQ(TorchPanelEmpty, nullptr);
-  EXPECT_EQ(TorchPanelFull, nullptr);
-
-  Reset();
-  Write("gui.dat", {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27), Picture("TORCH_EMPTY", 31, 27),
-                    Sound("TORCH_FULL", 10)});
-  EXPECT_EQ(LoadError(), "Object 3 of gui.dat isn't a picture.");
+  struct TCase {
+    std::string Kinds;
+    bool OwnPair;
+  };
+  const TCase cases[] = {{"PP", false},   {"PPP", false},  {"PPS", false},  {"PPF", false},  {"PPPP", true},
+                         {"PPPS", false}, {"PPSP", false}, {"PPpP", false}, {"PPPp", false}, {"PPFR", false},
+                         {"PPPPF", true}, {"PPPPD", true}, {"PPDPP", false}, {"PPRPP", false}, {"PPPPP", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kinds);
+    Reset();
+    for (bool pack : {false, true}) {
+      Write("gui.dat", GuiObjects(c.Kinds), pack);
+      ASSERT_EQ(LoadError(), "");
+      EXPECT_EQ(PanelEmpty, GuiFile.get()[0].dat);
+      EXPECT_EQ(PanelFull, GuiFile.get()[1].dat);
+      EXPECT_EQ(TorchPanelEmpty, c.OwnPair ? GuiFile.get()[2].dat : PanelEmpty);
+      EXPECT_EQ(TorchPanelFull, c.OwnPair ? GuiFile.get()[3].dat : PanelFull);
+      UnloadData();
+      EXPECT_EQ(TorchPanelEmpty, nullptr);
+      EXPECT_EQ(TorchPanelFull, nullptr);
+    }
+  }
 }
 
 TEST_F(DataLoadingTest, SampleSetsTakeTheirMembersFromTheGroupOrder) {
@@ -268,10 +299,14 @@ TEST_F(DataLoadingTest, PicturesTooSmallAreRefusedNamingTheFile) {
   EXPECT_EQ(LoadError(), "\"ZOMBIE\" in file \"sprites.dat\" is too small to cut into 8 x 8 frames.");
 }
 
-// What a damaged copy of each file must give: its own message, never a crash.
-std::string DamagedMessage(const std::string& name) {
-  if (name == "sprites.dat") return "Can't find \"PLAYER\" in file \"sprites.dat\".";
-  return "Can't read file " + name + ".";
+// What a copy of `name` cut at `cut` must give: for sprites.dat the first sheet not wholly
+// before the cut, or the file when its header is cut; for the others the file.
+std::string CutMessage(const std::string& name, const std::string& whole, size_t cut) {
+  if (name != "sprites.dat" || cut < 12) return "Can't read file " + name + ".";
+  for (const TObjectPlace& sheet : ObjectPlaces(whole)) {
+    if (sheet.End > cut) return "Can't find \"" + sheet.Name + "\" in file \"sprites.dat\".";
+  }
+  return "";
 }
 
 TEST_F(DataLoadingTest, DamagedFilesAreRefused) {
@@ -285,17 +320,21 @@ TEST_F(DataLoadingTest, DamagedFilesAreRefused) {
       if (name == "sound.dat") objects = Sounds(12);
       Write(name, objects, pack);
       const std::string whole = ReadAll(Folder / name);
-      const std::vector<size_t> cuts = {0, 3, 4, 8, 12, 20, whole.size() / 2, whole.size() - 1};
+      std::vector<size_t> cuts = {0, 3, 4, 8, 12, 20, whole.size() / 2, whole.size() - 1};
+      // Inside each sheet: each is named in turn.
+      for (const TObjectPlace& object : ObjectPlaces(whole)) cuts.push_back(object.End - 1);
       for (size_t cut : cuts) {
         WriteAll(Folder / name, whole.substr(0, cut));
-        EXPECT_EQ(LoadError(), DamagedMessage(name)) << name << " cut at " << cut;
+        EXPECT_EQ(LoadError(), CutMessage(name, whole, cut)) << name << " cut at " << cut;
         UnloadData();
       }
+      const std::string unreadable = "Can't read file " + name + ".";
       WriteAll(Folder / name, "This is no datafile at all, only text.");
-      EXPECT_EQ(LoadError(), DamagedMessage(name)) << name;
+      EXPECT_EQ(LoadError(), unreadable) << name;
       UnloadData();
+      // Every sheet whole, the damage after them: the file is named.
       WriteAll(Folder / name, whole + "trailing");
-      EXPECT_EQ(LoadError(), DamagedMessage(name)) << name << " with bytes after its end";
+      EXPECT_EQ(LoadError(), unreadable) << name << " with bytes after its end";
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "main/signals.h"
 #include "main/startup.h"
 #include "testkit.h"
+#include "world/sprites.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ class PauseScreen : public PauseTest {
  protected:
   void SetUp() override {
     PauseTest::SetUp();
+    // A frame of play draws the sprite table: none are left from other tests.
+    ClearSprites();
     BackBuffer.reset(create_bitmap(640, 480));
     Saved = PresentFrame;
     PresentFrame = [] { ++Shown; };

@@ -524,3 +524,17 @@ INSTANTIATE_TEST_SUITE_P(Screen, SoundPanTest,
                          });
 
 }  // namespace
+
+// A sound silenced with a sample of no length starts nothing; the others still play.
+TEST(SilencedSound, SampleOfNoLengthIsNeverStarted) {
+  TSoundScene scene;
+  TSoundRecorder recorder;
+  SAMPLE* swing = scene.Data.Samples[HERO_SWING];
+  const unsigned long length = swing->len;
+  swing->len = 0;
+  PlaySampleAt(scene.Knight().Sprite, swing);
+  PlaySampleAt(scene.Knight().Sprite, scene.Data.Samples[HERO_PARRY]);
+  swing->len = length;
+  ASSERT_EQ(1u, Recorded.size());
+  EXPECT_EQ(scene.Data.Samples[HERO_PARRY], Recorded[0].Sample);
+}

@@ -1,6 +1,7 @@
-// Thousands of damaged data files through the real loader: cut short, bytes flipped, header
-// fields rewritten, objects retyped, files swapped. Every one loads soundly or is refused with
-// a message naming the file; none crashes, hangs or leaves half-checked data published.
+// Thousands of damaged data files through the real loader, handed over in memory: cut short,
+// bytes flipped, header fields rewritten, objects retyped, files swapped. Every one loads soundly
+// or is refused with a message naming the file; none crashes, hangs or leaves half-checked data
+// published.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -50,9 +51,6 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
 
 uint32_t GetLong(const std::string& s, size_t at) {
   return (uint32_t{static_cast<uint8_t>(s[at])} << 24) | (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
@@ -180,7 +178,8 @@ void Damage(const std::string& name, const std::string& whole, const std::string
   }
 }
 
-// The loader refuses or accepts; what it publishes after accepting must be usable.
+// The loader refuses or accepts; what it publishes after accepting must be usable. The files
+// are written once, then handed to the loader from memory.
 class RobustData : public testing::Test {
  protected:
   void SetUp() override {
@@ -188,17 +187,22 @@ class RobustData : public testing::Test {
     char pattern[] = "/tmp/zarvedel-robust-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     Folder = pattern;
-    SavedPath = DataPath;
-    DataPath = Folder.string() + "/";
     // Stored unpacked, the quickest form to load, since every case loads the others too.
     for (const char* name : FILES) {
       WriteDatafile((Folder / name).string(), SmallObjects(name), false);
       Good[name] = ReadAll(Folder / name);
     }
+    Current = Good;
+    DataFileBytes = [this](const std::string& name, std::vector<unsigned char>& bytes) {
+      const auto file = Current.find(name);
+      if (file == Current.end()) return false;
+      bytes.assign(file->second.begin(), file->second.end());
+      return true;
+    };
   }
   void TearDown() override {
     UnloadData();
-    DataPath = SavedPath;
+    DataFileBytes = nullptr;
     fs::remove_all(Folder);
   }
 
@@ -218,7 +222,8 @@ class RobustData : public testing::Test {
     if (!PanelEmpty || !PanelFull) unfit = "panels missing";
     for (const TSampleSet* set : {&PlayerSounds, &SkeletonSounds, &ZombieSounds}) {
       for (SAMPLE* s : {set->Alert, set->Swing, set->Parry, set->Pain}) {
-        if (!s || !s->data || s->len == 0) unfit = "a sample is missing";
+        // A sample of no length is silence, and fit.
+        if (!s || !s->data) unfit = "a sample is missing";
       }
     }
     UnloadData();
@@ -229,7 +234,7 @@ class RobustData : public testing::Test {
   int Run(const std::vector<TCase>& cases) {
     int refused = 0;
     for (const TCase& c : cases) {
-      WriteAll(Folder / c.File, c.Bytes);
+      Current[c.File] = c.Bytes;
       const std::string message = Load();
       if (!message.empty()) ++refused;
       if (message.rfind("LOADED BUT", 0) == 0) {
@@ -239,14 +244,14 @@ class RobustData : public testing::Test {
       } else {
         EXPECT_FALSE(c.MustFail) << c.File << " " << c.What << " was accepted";
       }
-      WriteAll(Folder / c.File, Good.at(c.File));
+      Current[c.File] = Good.at(c.File);
     }
     return refused;
   }
 
   fs::path Folder;
-  std::string SavedPath;
   std::map<std::string, std::string> Good;
+  std::map<std::string, std::string> Current;  // what the loader is handed
 };
 
 TEST_F(RobustData, DamagedSmallFilesAreRefusedNamingTheFileOrLoadSoundly) {
@@ -259,7 +264,6 @@ TEST_F(RobustData, DamagedSmallFilesAreRefusedNamingTheFileOrLoadSoundly) {
     Damage(name, ReadAll(Folder / name), "packed objects", random, 100, cases);
     WriteDatafile((Folder / name).string(), SmallObjects(name), false, true);
     Damage(name, ReadAll(Folder / name), "packed whole", random, 40, cases);
-    WriteAll(Folder / name, Good[name]);
   }
   ASSERT_GT(cases.size(), 2500u);
   const int refused = Run(cases);

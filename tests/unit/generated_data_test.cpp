@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -138,26 +140,27 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
 
-// Cut short and bit-flipped copies of every generated file: loading may fail, but only with
-// an error, and a copy cut short always fails. Small stand-in sheets keep the other loads quick.
+// Cut short and bit-flipped copies of every generated file, handed to the loader in memory:
+// loading may fail, but only with an error, and a copy cut short always fails. Small stand-in
+// sheets keep the other loads quick.
 TEST(DataFilesTest, DamagedCopiesNeverCrashTheLoader) {
   EnsureHeadlessAllegro();
-  char pattern[] = "/tmp/zarvedel-damaged-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
-  for (const char* file : FILES) fs::copy_file(file, folder / file);
+  std::map<std::string, std::string> files;
+  for (const char* file : FILES) files[file] = ReadAll(file);
   BitmapPtr sheet(create_bitmap(64, 64));
   clear_to_color(sheet.get(), makecol(1, 2, 3));
   std::vector<TDatafileObject> sheets;
   for (const char* name : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(BitmapObject(name, sheet.get()));
-  WriteDatafile((folder / "sprites.dat").string(), sheets, true);
-  const std::string smallSprites = ReadAll(folder / "sprites.dat");
-  const std::string saved = DataPath;
-  DataPath = folder.string() + "/";
+  const fs::path small = fs::temp_directory_path() / ("zarvedel-sheets-" + std::to_string(getpid()) + ".dat");
+  WriteDatafile(small.string(), sheets, true);
+  const std::string smallSprites = ReadAll(small);
+  fs::remove(small);
+  files["sprites.dat"] = smallSprites;
+  DataFileBytes = [&files](const std::string& name, std::vector<unsigned char>& bytes) {
+    bytes.assign(files.at(name).begin(), files.at(name).end());
+    return true;
+  };
   auto load = [](const std::string& file) {
     try {
       // The real sheets are large: one is enough to reach every header of the file.
@@ -178,7 +181,7 @@ TEST(DataFilesTest, DamagedCopiesNeverCrashTheLoader) {
     ASSERT_GT(whole.size(), 64u);
     for (size_t cut : {size_t{0}, size_t{5}, size_t{9}, size_t{15}, size_t{30}, size_t{60},
                        whole.size() / 7, whole.size() / 2, whole.size() - 3}) {
-      WriteAll(folder / file, whole.substr(0, cut));
+      files[file] = whole.substr(0, cut);
       EXPECT_FALSE(load(file)) << file << " cut at " << cut;
     }
     // Flips in the headers at the front, and a spread over the rest.
@@ -188,13 +191,12 @@ TEST(DataFilesTest, DamagedCopiesNeverCrashTheLoader) {
     for (size_t at : flips) {
       std::string copy = whole;
       copy[at] = static_cast<char>(copy[at] ^ (1 << (at % 8)));
-      WriteAll(folder / file, copy);
+      files[file] = copy;
       load(file);
     }
-    WriteAll(folder / file, std::string(file) == "sprites.dat" ? smallSprites : whole);
+    files[file] = std::string(file) == "sprites.dat" ? smallSprites : whole;
   }
-  DataPath = saved;
-  fs::remove_all(folder);
+  DataFileBytes = nullptr;
 }
 
 }  // namespace

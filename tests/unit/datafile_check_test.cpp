@@ -15,7 +15,10 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "data/datafile_build.h"
+#include "data/datafile_check.h"
 #include "data_objects.h"
+#include "datafile_compare.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -46,10 +49,17 @@ std::vector<TDatafileObject> ValidObjects(const std::string& file) {
   return Sounds(16, false, 22050);
 }
 
-// What a damaged copy of each file gives.
-std::string DamagedMessage(const std::string& file) {
-  if (file == "sprites.dat") return "Can't find \"PLAYER\" in file \"sprites.dat\".";
+// What a copy of each file damaged in one object gives: the sheet's name for sprites.dat.
+std::string DamagedMessage(const std::string& file, const std::string& sheet = "PLAYER") {
+  if (file == "sprites.dat") return "Can't find \"" + sheet + "\" in file \"sprites.dat\".";
   return "Can't read file " + file + ".";
+}
+
+// How many objects the game reads of each file, from the first: the rest is passed over.
+size_t ObjectsRead(const std::string& file) {
+  if (file == "tileset.dat") return 1;
+  if (file == "gui.dat") return 4;
+  return 12;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -194,7 +204,7 @@ TEST_P(ShortPackedStream, IsRefusedNamingTheFile) {
   if (c.NewType != 0) PutLong(bytes, o.Type, c.NewType);
   PutLong(bytes, o.Unpacked, GetLong(bytes, o.Unpacked) - c.MoreBytes);
   WriteAll(Folder / c.File, bytes);
-  EXPECT_EQ(LoadError(), DamagedMessage(c.File));
+  EXPECT_EQ(LoadError(), DamagedMessage(c.File, c.LastObject ? "ZOMBIE" : "PLAYER"));
 }
 
 const uint32_t BMP_FLIPPED = DAT_ID('B', 'M', 'P', '!');  // one byte changed
@@ -214,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TShortStream{"SoundSampleOneByteMore", "sound.dat", false, 0, 1}),
     ShortStreamName);
 
-// The same two flips in the generated files packed by Allegro's own tool, whose grabber-info
-// object is one of those the game does not read.
+// The same two flips in the generated files packed by Allegro's own tool: refused in an object
+// the game reads, unseen in the grabber-info object after them, which is passed over unread.
 TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
   for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
     ASSERT_TRUE(fs::is_regular_file(fs::path(SavedPath) / file)) << file << " is not generated";
@@ -225,12 +235,13 @@ TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
     const std::string packed = ReadAll(Folder / file);
     ASSERT_EQ(LoadError(), "") << file << " packed by dat";
     const std::vector<TObjectHeader> objects = ObjectHeaders(packed);
+    ASSERT_GT(objects.size(), ObjectsRead(file)) << file << " holds an object passed over";
     for (size_t i = 0; i < objects.size(); ++i) {
       std::string bytes = packed;
       bytes[objects[i].Type + 3] = static_cast<char>(bytes[objects[i].Type + 3] ^ 0x01);
       bytes[objects[i].Unpacked + 1] = static_cast<char>(bytes[objects[i].Unpacked + 1] ^ 0x01);
       WriteAll(Folder / file, bytes);
-      EXPECT_EQ(LoadError(), DamagedMessage(file)) << file << " object " << i;
+      EXPECT_EQ(LoadError(), i < ObjectsRead(file) ? DamagedMessage(file) : "") << file << " object " << i;
     }
     WriteAll(Folder / file, packed);
     EXPECT_EQ(LoadError(), "");
@@ -319,8 +330,9 @@ void PrintTo(const TEmptyObject& c, std::ostream* out) { *out << c.Name; }
 
 class EmptyObject : public DataCheckTest, public testing::WithParamInterface<TEmptyObject> {};
 
-// An empty object after the tile set: plain bytes may be none, a picture, a sound or a nested
-// file may not.
+// An empty object after the tile set: read, plain bytes may be none, a picture, a sound or a
+// nested file may not; passed over, as the game passes over what follows the tile set, it is
+// never looked into.
 TEST_P(EmptyObject, IsReadOrRefusedWithoutFault) {
   const TEmptyObject& c = GetParam();
   std::vector<TDatafileObject> objects = ValidObjects("tileset.dat");
@@ -329,7 +341,15 @@ TEST_P(EmptyObject, IsReadOrRefusedWithoutFault) {
   empty.Name = "EMPTY";
   objects.push_back(empty);
   Write("tileset.dat", objects, c.Storage == TStorage::PackedObjects, c.Storage == TStorage::PackedWhole);
-  EXPECT_EQ(LoadError(), c.Loads ? "" : "Can't read file tileset.dat.");
+  std::string read;
+  try {
+    DatafilePtr file = LoadDatafile("tileset.dat");
+    ASSERT_NE(file.get()[1].dat, nullptr);
+  } catch (const std::runtime_error& e) {
+    read = e.what();
+  }
+  EXPECT_EQ(read, c.Loads ? "" : "Can't read file tileset.dat.");
+  EXPECT_EQ(LoadError(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,47 +417,6 @@ INSTANTIATE_TEST_SUITE_P(EdgesOfTheWord, SampleFormat,
 
 // --- The loader makes what Allegro's own loader makes ---------------------------------------
 
-// Compares two loaded datafiles object by object, nested files too; "" when alike.
-std::string Difference(const DATAFILE* ours, const DATAFILE* allegro, const std::string& at) {
-  for (int i = 0;; ++i) {
-    const std::string where = at + " object " + std::to_string(i);
-    const DATAFILE& a = ours[i];
-    const DATAFILE& b = allegro[i];
-    if (a.type != b.type) return where + ": type";
-    if (a.type == DAT_END) return "";
-    if (a.size != b.size) return where + ": size";
-    for (int p = 0;; ++p) {
-      const bool endA = !a.prop || a.prop[p].type == DAT_END, endB = !b.prop || b.prop[p].type == DAT_END;
-      if (endA != endB) return where + ": property count";
-      if (endA) break;
-      if (a.prop[p].type != b.prop[p].type || std::string(a.prop[p].dat) != b.prop[p].dat) {
-        return where + ": property " + std::to_string(p);
-      }
-    }
-    if (a.type == DAT_FILE) {
-      const std::string inner = Difference(static_cast<DATAFILE*>(a.dat), static_cast<DATAFILE*>(b.dat), where);
-      if (!inner.empty()) return inner;
-    } else if (a.type == DAT_BITMAP) {
-      auto* x = static_cast<BITMAP*>(a.dat);
-      auto* y = static_cast<BITMAP*>(b.dat);
-      if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y)) return where + ": picture";
-      for (int py = 0; py < x->h; ++py)
-        for (int px = 0; px < x->w; ++px)
-          if (getpixel(x, px, py) != getpixel(y, px, py)) return where + ": pixel";
-    } else if (a.type == DAT_SAMPLE) {
-      auto* x = static_cast<SAMPLE*>(a.dat);
-      auto* y = static_cast<SAMPLE*>(b.dat);
-      if (x->bits != y->bits || x->stereo != y->stereo || x->freq != y->freq || x->len != y->len) {
-        return where + ": sample";
-      }
-      const size_t bytes = x->len * (x->stereo ? 2 : 1) * (x->bits / 8);
-      if (std::memcmp(x->data, y->data, bytes) != 0) return where + ": sample data";
-    } else if (a.size > 0 && std::memcmp(a.dat, b.dat, static_cast<size_t>(a.size)) != 0) {
-      return where + ": bytes";
-    }
-  }
-}
-
 // A nested file's body: its count, then its objects stored unpacked.
 TDatafileObject NestedFile(const std::string& name, const std::vector<TDatafileObject>& objects) {
   TDatafileObject file;
@@ -493,7 +472,7 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
     ASSERT_NE(allegro, nullptr) << file;
     DatafilePtr ours;
     ASSERT_NO_THROW(ours = LoadDatafile(file)) << file;
-    EXPECT_EQ(Difference(ours.get(), allegro.get(), file), "");
+    EXPECT_EQ(DatafileDifference(ours.get(), allegro.get(), file), "");
   }
 }
 
@@ -506,6 +485,59 @@ TEST_F(DataCheckTest, SheetsAreFoundByNameInAnyCase) {
   auto list = LoadPictureList("sprites.dat", "PLAYER");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Frames[DIR_S][0]->w, 8);
+}
+
+// --- In memory, through the check's own entry point ---------------------------------------------
+
+// A file of `depth` nested files, each holding the next, the last one empty.
+std::string NestedFiles(size_t depth) {
+  std::string bytes = "slh.ALL.";
+  bytes.reserve(8 + 16 * depth + 4);
+  for (size_t level = 0; level < depth; ++level) {
+    const uint32_t body = static_cast<uint32_t>(16 * (depth - 1 - level) + 4);
+    bytes += Long(1) + Long(DAT_FILE) + Long(body) + Long(body);
+  }
+  return bytes + Long(0);
+}
+
+TCheckedFile CheckInMemory(const std::string& bytes) {
+  TCheckedFile file;
+  CheckDatafile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ReadEveryObject, file);
+  return file;
+}
+
+// A thousand levels are read and built, a file nesting without end is refused; neither walks
+// the call stack down with the nesting, which the sanitizer build would report.
+TEST(DatafileCheckInMemory, NestingCostsNoCallStack) {
+  EnsureHeadlessAllegro();
+  const std::string deep = NestedFiles(1000);
+  const TCheckedFile file = CheckInMemory(deep);
+  ASSERT_TRUE(file.Whole);
+  DatafilePtr built = BuildDatafile(file.Objects);
+  ASSERT_NE(built, nullptr);
+  const DATAFILE* level = built.get();
+  for (int d = 0; d < 1000; ++d) {
+    ASSERT_EQ(level[0].type, DAT_FILE) << d;
+    level = static_cast<const DATAFILE*>(level[0].dat);
+  }
+  EXPECT_EQ(level[0].type, DAT_END);
+
+  const std::string endless = NestedFiles(200000);
+  const TCheckedFile refused = CheckInMemory(endless);
+  EXPECT_TRUE(refused.HeaderWhole);
+  EXPECT_FALSE(refused.Whole);
+}
+
+// A property typed as the end marker would end the property list Allegro keeps and leave the
+// rest of it unfreed: such an object is damage.
+TEST(DatafileCheckInMemory, PropertyOfTheEndMarkersTypeIsDamage) {
+  const std::string object = Long(DAT_DATA) + Long(2) + Long(2) + "ab";
+  const std::string named = "prop" + Long(DAT_NAME) + Long(1) + "N";
+  EXPECT_TRUE(CheckInMemory("slh.ALL." + Long(1) + named + object).Whole);
+  const TCheckedFile file = CheckInMemory("slh.ALL." + Long(1) + "prop" + Long(DAT_END) + Long(0) + named + object);
+  EXPECT_TRUE(file.HeaderWhole);
+  EXPECT_FALSE(file.Whole);
+  EXPECT_TRUE(file.Objects.empty());
 }
 
 }  // namespace
