@@ -303,7 +303,7 @@ TEST_P(SoundFormatTest, IsSixteenBitMonoAt22050AndAtMostOneSecond) {
 }
 
 // Five of a kind at once: a zombie lair's five calling out, or striking, a tick apart.
-TEST_P(SoundFormatTest, FiveCopiesATickApartInTheMiddleOfTheViewDoNotClip) {
+TEST_P(SoundFormatTest, FiveCopiesATickApartMidViewDoNotClip) {
   const TWave w = Made(GetParam().Voice, GetParam().Kind);
   const TMix mix = MixCopies(w, {0, 1, 2, 3, 4}, 128);
   EXPECT_LT(Peak(mix.Left), 32767);
@@ -392,6 +392,21 @@ TEST(ZombieSounds, ParryIsADullThudAndSwingAHeavyLowWhoosh) {
   EXPECT_LT(Centroid(swing), Centroid(sword) / 2);
   // Heavier, so slower than a sword.
   EXPECT_GT(swing.size(), sword.size());
+}
+
+// A blow that lands puts its victim in the hurt state, and no blow hurts him again before it is
+// over: a pain no longer than that state is heard for every blow, never held back because the
+// last one still plays. (The knight's swing likewise fits his strike, below.)
+TEST(PainSounds, EndWithinTheHurtStateOfTheirMaker) {
+  EnsureHeadlessAllegro();
+  const struct {
+    TVoice Voice;
+    int HurtTicks;
+  } makers[] = {{TVoice::Heroes, 20}, {TVoice::Skeletons, 25}, {TVoice::Zombies, 40}};
+  for (const auto& m : makers) {
+    SamplePtr pain = MakeSound(m.Voice, TSoundKind::Pain);
+    EXPECT_LE(SampleTicks(pain.get()), m.HurtTicks) << "voice " << static_cast<int>(m.Voice);
+  }
 }
 
 // A thump, not a rumble: high-passed, so no offset and little below 200 Hz.
