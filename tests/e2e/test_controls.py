@@ -210,6 +210,12 @@ def test_losing_the_focus_in_full_screen_pauses_too(ctx):
             other_id = harness.wait_until(
                 lambda: game._xdotool("search", "--name", "^xmessage$", check_status=False).split(),
                 10, "the second window")[0].decode()
+            # With no window manager the keyboard goes where the pointer is: over the game's
+            # picture, in the middle of the screen. Then another window takes the focus.
+            shot = game.display.screenshot()
+            game._xdotool("mousemove", str(shot.width // 2), str(shot.height // 2))
+            time.sleep(0.5)
+            check(is_playing(game.fullscreen_picture()), "the pointer's move paused the game")
             game._xdotool("windowfocus", "--sync", other_id)
             harness.wait_until(lambda: is_paused(game.fullscreen_picture()), 10,
                                "the full-screen pause after the focus went")
