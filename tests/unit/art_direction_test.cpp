@@ -11,6 +11,7 @@
 
 #include "art/characters.h"
 #include "art/panels.h"
+#include "art/portrait.h"
 #include "art/tiles.h"
 #include "testkit.h"
 
@@ -45,12 +46,20 @@ double Luma(int colour) {
 // One frame of a sheet as a mask of opaque pixels.
 class TFrame {
  public:
-  TFrame(BITMAP* sheet, int row, int column) : Opaque(FRAME_SIZE * FRAME_SIZE, false) {
+  TFrame(BITMAP* sheet, int row, int column)
+      : Opaque(FRAME_SIZE * FRAME_SIZE, false), Colours(FRAME_SIZE * FRAME_SIZE, 0) {
     const int mask = bitmap_mask_color(sheet);
     for (int y = 0; y < FRAME_SIZE; ++y)
-      for (int x = 0; x < FRAME_SIZE; ++x)
-        Opaque[y * FRAME_SIZE + x] =
-            getpixel(sheet, column * FRAME_SIZE + x, row * FRAME_SIZE + y) != mask;
+      for (int x = 0; x < FRAME_SIZE; ++x) {
+        const int c = getpixel(sheet, column * FRAME_SIZE + x, row * FRAME_SIZE + y);
+        Opaque[y * FRAME_SIZE + x] = c != mask;
+        Colours[y * FRAME_SIZE + x] = c;
+      }
+  }
+  int ColourAt(int x, int y) const { return Colours[y * FRAME_SIZE + x]; }
+  // Inside the figure, off its outline.
+  bool Inside(int x, int y) const {
+    return At(x, y) && At(x - 1, y) && At(x + 1, y) && At(x, y - 1) && At(x, y + 1);
   }
   bool At(int x, int y) const {
     return x >= 0 && y >= 0 && x < FRAME_SIZE && y < FRAME_SIZE && Opaque[y * FRAME_SIZE + x];
@@ -107,6 +116,7 @@ class TFrame {
 
  private:
   std::vector<bool> Opaque;
+  std::vector<int> Colours;
 };
 
 // Each sheet drawn once per process, and only when a test asks for it.
@@ -320,6 +330,17 @@ TEST_P(Stance, TheFeetStandCloseTogetherOnTheFootprintMiddle) {
   EXPECT_NEAR(FEET_MIDDLE_X, (right.X + left.X) / 2, FEET_MIDDLE_SLACK);
 }
 
+// The narrow stance is the standing frame's alone: in the walk frames with both feet down the
+// stride still spans a step and a half of the character's pace.
+TEST_P(Stance, TheWalkStillStrides) {
+  const double leastApart = 1.5 * WalkPace(GetParam().Figure);
+  for (int column : {1, 3}) {
+    const TFrameMarks marks = MarksOf(GetParam().Figure, GetParam().Row, column);
+    const TVec right = marks[TMark::RightFoot], left = marks[TMark::LeftFoot];
+    EXPECT_GE(std::hypot(right.X - left.X, right.Y - left.Y), leastApart) << ColumnName(column);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Figures, Stance, ::testing::ValuesIn(EveryFacingOf(EVERY_FIGURE)),
                          CaseName);
 
@@ -404,6 +425,14 @@ TEST(Reach, TheZombiesClawsMeetUnderTheTopOfItsHeadFacingNorth) {
   EXPECT_GT(right.Y, marks[TMark::HeadTop].Y) << "the right hand shows above the head";
   EXPECT_GT(left.Y, marks[TMark::HeadTop].Y) << "the left hand shows above the head";
   EXPECT_LT(std::max(right.Y, left.Y), marks[TMark::Chest].Y) << "the claws reach ahead";
+  // The head drops towards the shoulders, as it does in a lunge.
+  constexpr double LEAST_DROP = 3;
+  const TFrameMarks standing = MarksOf(TFigure::Zombie, ROW_N, STANDING);
+  auto neck = [](const TFrameMarks& m) {
+    return (m[TMark::RightShoulder].Y + m[TMark::LeftShoulder].Y) / 2 - m[TMark::HeadTop].Y;
+  };
+  EXPECT_LE(neck(marks), neck(standing) - LEAST_DROP)
+      << "the head stands " << neck(marks) << " above the shoulders, standing " << neck(standing);
 }
 
 // From the front the claws come at the viewer at chest height, between shoulders and hips on
@@ -419,6 +448,151 @@ TEST(Reach, TheZombiesClawsComeAtChestHeightFacingSouth) {
     EXPECT_LE(marks[hand].Y, marks[TMark::Pelvis].Y) << name;
   }
 }
+
+// ---- Detail that keeps the figures from reading as mannequins.
+
+// Colours a feature is made of, as they come out shaded.
+enum class TShade { Dark, Red, Gold, Skin, Hood, Leather, Cloth };
+
+bool IsShade(int c, TShade shade) {
+  const double r = getr32(c), g = getg32(c), b = getb32(c);
+  switch (shade) {
+    case TShade::Dark: return Luma(c) < 45;
+    case TShade::Red: return r > 100 && g < 0.45 * r && b < 0.45 * r;
+    case TShade::Gold: return r > 140 && g > 0.62 * r && b < 0.55 * r;
+    case TShade::Skin: return r > 110 && g < r && b < g && b > 0.55 * r;
+    case TShade::Hood: return g > r + 10 && g > b + 10;
+    case TShade::Leather: return r > 45 && r < 170 && g < 0.7 * r && b < 0.45 * r;
+    case TShade::Cloth: return r > 70 && std::fabs(r - g) < 20 && b < g && g - b < 40 && r >= g;
+  }
+  return false;
+}
+
+// How a feature is counted within its box: pixels of its colour; the longest run of them
+// across (a slit); or, best over the columns, how often a run of them starts going down (bars
+// such as ribs).
+enum class TMeasure { Pixels, Run, Bars };
+
+struct TDetailCase {
+  const char* Name;
+  TFigure Figure;
+  int Row;
+  TMark Around;                // the box is given from this point of the frame
+  int Left, Top, Right, Bottom;
+  TShade Shade;
+  int Least;  // of the measure, counting only pixels inside the figure
+  TMeasure Measure = TMeasure::Pixels;
+};
+
+void PrintTo(const TDetailCase& c, std::ostream* os) { *os << c.Name; }
+
+class Detail : public ::testing::TestWithParam<TDetailCase> {};
+
+// Standing, in a real frame at the game's scale, each feature shows as enough pixels of its
+// colour where it belongs, not hidden behind other parts or lost in the outline.
+TEST_P(Detail, ShowsInTheStandingFrame) {
+  const TDetailCase& c = GetParam();
+  const TFrame frame(SheetOf(c.Figure), c.Row, STANDING);
+  const TFrameMarks marks = MarksOf(c.Figure, c.Row, STANDING);
+  ASSERT_TRUE(marks.Has(c.Around));
+  const int x0 = static_cast<int>(std::lround(marks[c.Around].X)), y0 = static_cast<int>(std::lround(marks[c.Around].Y));
+  auto shows = [&](int x, int y) { return frame.Inside(x, y) && IsShade(frame.ColourAt(x, y), c.Shade); };
+  int measure = 0;
+  if (c.Measure == TMeasure::Pixels) {
+    for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y)
+      for (int x = x0 + c.Left; x <= x0 + c.Right; ++x) measure += shows(x, y);
+  } else if (c.Measure == TMeasure::Run) {
+    for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y)
+      for (int x = x0 + c.Left, run = 0; x <= x0 + c.Right; ++x) {
+        run = shows(x, y) ? run + 1 : 0;
+        measure = std::max(measure, run);
+      }
+  } else {
+    for (int x = x0 + c.Left; x <= x0 + c.Right; ++x) {
+      int bars = 0;
+      for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y) bars += shows(x, y) && !shows(x, y - 1);
+      measure = std::max(measure, bars);
+    }
+  }
+  EXPECT_GE(measure, c.Least) << "around (" << x0 << ", " << y0 << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, Detail,
+    ::testing::Values(
+        TDetailCase{"knight_visor_slit", TFigure::Knight, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 6, TMeasure::Run},
+        TDetailCase{"knight_crest", TFigure::Knight, ROW_S, TMark::HeadTop, -6, -12, 6, 2, TShade::Red, 15},
+        TDetailCase{"knight_crest_from_the_side", TFigure::Knight, 4, TMark::HeadTop, -12, -12, 12, 2, TShade::Red, 30},
+        TDetailCase{"knight_right_shoulder_plate", TFigure::Knight, ROW_S, TMark::RightShoulder, -10, -6, 10, 10, TShade::Gold, 4},
+        TDetailCase{"knight_left_shoulder_plate", TFigure::Knight, ROW_N, TMark::LeftShoulder, -10, -6, 10, 10, TShade::Gold, 4},
+        TDetailCase{"knight_right_knee_plate", TFigure::Knight, ROW_S, TMark::RightKnee, -7, -6, 7, 8, TShade::Gold, 3},
+        TDetailCase{"knight_left_knee_plate", TFigure::Knight, ROW_S, TMark::LeftKnee, -7, -6, 7, 8, TShade::Gold, 3},
+        TDetailCase{"torchbearer_face", TFigure::TorchBearer, ROW_S, TMark::HeadTop, -8, 4, 8, 26, TShade::Skin, 25},
+        TDetailCase{"torchbearer_face_eyes", TFigure::TorchBearer, ROW_S, TMark::HeadTop, -8, 4, 8, 26, TShade::Dark, 3},
+        TDetailCase{"torchbearer_hood_over_the_face", TFigure::TorchBearer, ROW_S, TMark::HeadTop, -8, -2, 8, 8, TShade::Hood, 20},
+        TDetailCase{"torchbearer_belt", TFigure::TorchBearer, ROW_S, TMark::Pelvis, -12, -8, 12, 2, TShade::Leather, 20},
+        TDetailCase{"torchbearer_satchel", TFigure::TorchBearer, 0, TMark::Satchel, -4, -4, 4, 4, TShade::Leather, 12},
+        TDetailCase{"torchbearer_satchel_from_the_front", TFigure::TorchBearer, ROW_S, TMark::Satchel, -4, -4, 4, 4, TShade::Leather, 8},
+        TDetailCase{"skeleton_eye_sockets", TFigure::Skeleton, ROW_S, TMark::HeadTop, -8, 6, 8, 20, TShade::Dark, 8},
+        TDetailCase{"skeleton_jaw", TFigure::Skeleton, ROW_S, TMark::HeadTop, -6, 16, 6, 28, TShade::Dark, 4},
+        TDetailCase{"skeleton_rib_cage", TFigure::Skeleton, ROW_S, TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
+        TDetailCase{"skeleton_rib_cage_from_behind", TFigure::Skeleton, ROW_N, TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
+        TDetailCase{"zombie_face", TFigure::Zombie, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 6},
+        TDetailCase{"zombie_rags", TFigure::Zombie, ROW_S, TMark::Pelvis, -14, -4, 14, 10, TShade::Cloth, 10}),
+    [](const ::testing::TestParamInfo<TDetailCase>& info) { return std::string(info.param.Name); });
+
+// ---- The icons' portrait.
+
+class Portrait : public ::testing::TestWithParam<int> {};
+
+// A big icon is drawn at its own size: its pixels are not blocks of a smaller picture's, its
+// edges are smooth, and seen at 64 pixels it is the same picture as the 64-pixel one.
+TEST_P(Portrait, IsDrawnAtItsOwnSizeFromTheSameFigure) {
+  constexpr int SMALL = 64;
+  constexpr double MOST_BLOCKS = 0.5, MOST_DIFFERENCE = 20;
+  EnsureHeadlessAllegro();
+  const int size = GetParam(), block = size / SMALL;
+  const std::vector<TPortraitPixel> big = DrawKnightPortrait(size), small = DrawKnightPortrait(SMALL);
+  ASSERT_EQ(static_cast<size_t>(size * size), big.size());
+  auto at = [&](int x, int y) -> const TPortraitPixel& { return big[static_cast<size_t>(y) * size + x]; };
+  int opaqueBlocks = 0, flatBlocks = 0, softEdge = 0;
+  double difference = 0;
+  int compared = 0;
+  for (int by = 0; by < SMALL; ++by) {
+    for (int bx = 0; bx < SMALL; ++bx) {
+      const TPortraitPixel& first = at(bx * block, by * block);
+      bool opaque = true, flat = true;
+      TPortraitPixel mean;
+      for (int y = by * block; y < (by + 1) * block; ++y)
+        for (int x = bx * block; x < (bx + 1) * block; ++x) {
+          const TPortraitPixel& p = at(x, y);
+          opaque = opaque && p.A == 1;
+          flat = flat && p.R == first.R && p.G == first.G && p.B == first.B;
+          if (p.A > 0 && p.A < 1) ++softEdge;
+          mean.R += p.R / (block * block);
+          mean.G += p.G / (block * block);
+          mean.B += p.B / (block * block);
+        }
+      if (!opaque) continue;
+      ++opaqueBlocks;
+      if (flat) ++flatBlocks;
+      const TPortraitPixel& s = small[static_cast<size_t>(by) * SMALL + bx];
+      if (s.A < 1) continue;
+      difference += (std::fabs(mean.R - s.R) + std::fabs(mean.G - s.G) + std::fabs(mean.B - s.B)) / 3;
+      ++compared;
+    }
+  }
+  ASSERT_GT(opaqueBlocks, SMALL * SMALL / 4) << "the figure fills the portrait";
+  EXPECT_LT(flatBlocks, MOST_BLOCKS * opaqueBlocks) << "blocks of one colour, as a blow-up has";
+  EXPECT_GT(softEdge, size) << "a smooth edge has pixels only partly covered";
+  ASSERT_GT(compared, 0);
+  EXPECT_LT(difference / compared, MOST_DIFFERENCE) << "not the 64-pixel picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(IconSizes, Portrait, ::testing::Values(128, 256),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "size_" + std::to_string(info.param);
+                         });
 
 // ---- Status panels.
 

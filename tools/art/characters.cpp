@@ -34,7 +34,8 @@ TFrameMarks Paint(TFigure figure, int row, TPose pose, TVec nudge, TCanvas& canv
   view.NudgeStanding(nudge);
   TPainter painter(canvas, view);
   PaintFigure(figure, painter, pose);
-  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0);
+  // Drawn bigger, the rim keeps half its width in frame pixels.
+  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0, std::max(1, static_cast<int>(scale / 2 + 0.5f)));
   return painter.Marks();
 }
 

@@ -2,6 +2,7 @@
 #include "art/figure_rig.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,10 +28,44 @@ bool Skirt(const TVec& q, TColour& colour) {
   return true;
 }
 
+const TColour SLIT = {16, 16, 24};
+
+// A closed helm: a visor slit across the eyes, breathing holes below it, a brow band and a
+// ridge down the face plate.
 bool Helmet(const TVec& q, TColour& colour) {
-  if (q.Y > 0.45f && q.Z > -0.2f && q.Z < 0.02f) colour = {22, 22, 32};  // eye slit
-  else if (q.Y > 0.3f && q.X > -0.07f && q.X < 0.07f) colour = {120, 126, 142};  // ridge
-  else if (q.Z < -0.72f) colour = {112, 118, 134};
+  const float side = q.X < 0 ? -q.X : q.X;
+  if (q.Y > 0.3f && q.Z > -0.16f && q.Z < 0.04f && side < 0.72f) {
+    colour = SLIT;
+  } else if (q.Y > 0.55f && q.Z < -0.34f && q.Z > -0.58f && side > 0.12f && side < 0.5f &&
+             std::fmod(side + 0.04f, 0.14f) < 0.06f) {
+    colour = SLIT;  // breaths
+  } else if (q.Y > 0.2f && q.Z >= 0.04f && q.Z < 0.16f) {
+    colour = TRIM;  // brow band
+  } else if (q.Y > 0.3f && side < 0.06f && q.Z < -0.16f) {
+    colour = {206, 212, 226};  // ridge of the face plate
+  } else if (q.Z < -0.78f) {
+    colour = {112, 118, 134};
+  }
+  return true;
+}
+
+// Plates: a gold edge along their lower rim, a lighter ridge down their middle.
+bool Plate(const TVec& q, TColour& colour) {
+  if (q.Z < -0.58f) colour = TRIM;
+  else if ((q.X < 0 ? -q.X : q.X) < 0.08f) colour = {198, 204, 218};
+  return true;
+}
+
+// Knee cup axes: X across, Y up the leg, Z out of the knee.
+bool KneeCup(const TVec& q, TColour& colour) {
+  if (q.Y < -0.5f || q.Y > 0.62f) colour = TRIM;
+  else if ((q.X < 0 ? -q.X : q.X) < 0.1f) colour = {198, 204, 218};
+  return true;
+}
+
+// The crest's feathers, in bands along it.
+bool Feathers(const TVec& q, TColour& colour) {
+  if (std::fmod(q.X + 2, 0.34f) < 0.08f) colour = {128, 20, 24};
   return true;
 }
 
@@ -129,10 +164,19 @@ void PaintKnight(TPainter& p, TPose pose) {
   const TVec right = rig.UpperDirection({1, 0, 0}), forward = rig.UpperDirection({0, 1, 0});
   const TVec up = rig.UpperDirection({0, 0, 1});
 
+  TMaterial plate = STEEL, kneeCup = STEEL;
+  plate.Pattern = Plate;
+  kneeCup.Pattern = KneeCup;
   for (int side = 0; side < 2; ++side) {
+    const float out = side == RIGHT ? 1.0f : -1.0f;
     p.Limb(rig.Hip[side], rig.Knee[side], 6.2f, 5.4f, STEEL);
-    p.Sphere(rig.Knee[side] + TVec{0, 1.5f, 0}, 4.6f, DARK_STEEL);
     p.Limb(rig.Knee[side], rig.Ankle[side], 5.0f, 4.0f, STEEL);
+    // Knee plate: a cup over the front of the knee with a wing on the outside.
+    const TVec shin = Normalise(rig.Ankle[side] - rig.Knee[side]);
+    const TVec front = Normalise(Cross(shin, {1, 0, 0}) * -1.0f);
+    p.Ellipsoid(rig.Knee[side] + front * 3.2f, {1, 0, 0}, shin * -1.0f, 5.2f, 5.4f, 2.6f, kneeCup);
+    p.Ellipsoid(rig.Knee[side] + TVec{out * 4.5f, 0.5f, 0}, shin * -1.0f, {0, 1, 0}, 3.6f, 3.2f, 1.6f,
+                DARK_STEEL);
     DrawFoot(p, rig, shape, side, DARK_STEEL);
   }
   TMaterial skirt = Material(TABARD);
@@ -146,15 +190,30 @@ void PaintKnight(TPainter& p, TPose pose) {
   p.Limb(rig.Neck, rig.Head, 4.6f, 4.6f, MAIL);
   TMaterial helmet = STEEL;
   helmet.Pattern = Helmet;
-  p.Ellipsoid(rig.Head, right, forward, 10.5f, 11, 11.5f, helmet);
-  p.Limb(rig.Head + up * 10.5f + forward * 4, rig.Head + up * 8 - forward * 11, 3.2f, 2.2f, PLUME);
+  p.Ellipsoid(rig.Head, right, forward, 10, 10.8f, 12, helmet);
+  // The crest: a steel comb over the crown carrying a fin of red feathers, trailing back.
+  p.Ellipsoid(rig.Head + up * 10 - forward * 1, forward, up, 9, 3.2f, 1.8f, DARK_STEEL);
+  TMaterial crest = PLUME;
+  crest.Pattern = Feathers;
+  p.Ellipsoid(rig.Head + up * 13 - forward * 2.5f, forward, up, 10.5f, 4.2f, 2.3f, crest);
+  p.Limb(rig.Head + up * 12 - forward * 10, rig.Head + up * 5 - forward * 15, 2.4f, 1.4f, PLUME);
 
   for (int side = 0; side < 2; ++side) {
-    p.Ellipsoid(rig.Shoulder[side] + up * 1.5f, right, forward, 8, 7.5f, 6.2f, STEEL);
+    const TVec outward = right * (side == RIGHT ? 1.0f : -1.0f);
     p.Limb(rig.Shoulder[side], rig.Elbow[side], 4.6f, 4.2f, STEEL);
-    p.Sphere(rig.Elbow[side], 3.9f, DARK_STEEL);
+    // Pauldron: two lames sloping down over the upper arm, each with its gold edge.
+    const TVec slope = Normalise(outward * 0.55f + up);
+    p.Ellipsoid(rig.Shoulder[side] + outward * 3.5f - up * 3, outward, forward, 7, 7.2f, 4.2f, plate);
+    p.Ellipsoid(rig.Shoulder[side] + outward * 1.5f + up * 1.5f, Cross(forward, slope), forward,
+                8.6f, 8, 4.6f, plate);
+    // Elbow cop: a fan on the outside of the joint.
+    const TVec upper = Normalise(rig.Elbow[side] - rig.Shoulder[side]);
+    p.Ellipsoid(rig.Elbow[side] + outward * 2.2f, upper, forward, 4.8f, 4.2f, 2, DARK_STEEL);
     p.Limb(rig.Elbow[side], rig.Hand[side], 4.2f, 3.6f, STEEL);
-    p.Sphere(rig.Hand[side], 3.9f, DARK_STEEL);
+    // Gauntlet: a flared cuff and a plated fist.
+    const TVec fore = Normalise(rig.Hand[side] - rig.Elbow[side]);
+    p.Limb(rig.Hand[side] - fore * 5, rig.Hand[side] - fore * 2.5f, 4.4f, 4.8f, DARK_STEEL);
+    p.Ellipsoid(rig.Hand[side] + fore * 0.5f, fore, outward, 4.2f, 3.4f, 3.6f, DARK_STEEL);
   }
   MarkBody(p, rig, 11.5f);
   DrawSword(p, rig.Hand[RIGHT], rig.UpperDirection(arms.SwordDir), right);

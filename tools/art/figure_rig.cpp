@@ -346,6 +346,8 @@ void MarkBody(TPainter& p, const TRig& rig, float headTop) {
   p.Mark(TMark::LeftShoulder, rig.Shoulder[LEFT]);
   p.Mark(TMark::RightHand, rig.Hand[RIGHT]);
   p.Mark(TMark::LeftHand, rig.Hand[LEFT]);
+  p.Mark(TMark::RightKnee, rig.Knee[RIGHT]);
+  p.Mark(TMark::LeftKnee, rig.Knee[LEFT]);
   p.Mark(TMark::Chest, rig.Chest);
   p.Mark(TMark::Pelvis, rig.Pelvis);
   p.Mark(TMark::HeadTop, rig.Head + rig.UpperDirection({0, 0, headTop}));

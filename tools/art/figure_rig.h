@@ -105,7 +105,8 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TVie
 
 // Points of a frame that the art is judged by, in frame pixels.
 enum class TMark { RightShoulder, LeftShoulder, RightHand, LeftHand, HeadTop, Chest, Pelvis,
-                   RightFoot, LeftFoot, BladeHilt, BladeTip, Count };
+                   RightKnee, LeftKnee, RightFoot, LeftFoot, BladeHilt, BladeTip, Satchel,
+                   Count };
 struct TFrameMarks {
   TVec At[static_cast<int>(TMark::Count)];
   bool Set[static_cast<int>(TMark::Count)] = {};
@@ -117,7 +118,8 @@ class TPainter;
 // The foot of one side, as the stance planning reckons with it.
 void DrawFoot(TPainter& p, const TRig& rig, const TBodyShape& shape, int side, const TMaterial& material);
 
-// Marks the shoulders, hands, chest, pelvis and the top of the head (headTop above its middle).
+// Marks the shoulders, hands, knees, chest, pelvis and the top of the head (headTop above its
+// middle).
 void MarkBody(TPainter& p, const TRig& rig, float headTop);
 
 // Draws parts given in figure space.

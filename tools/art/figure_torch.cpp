@@ -10,6 +10,9 @@ const TMaterial BOOTS = Material({74, 50, 32}, 0.15f);
 const TMaterial BELT = Material({92, 60, 32}, 0.1f);
 const TMaterial SHAFT = Material({124, 86, 46}, 0, 0.3f);
 const TMaterial WRAP = Material({70, 52, 36}, 0, 0.5f);
+const TMaterial BRASS = Material({208, 168, 72}, 0.7f);
+const TMaterial STRAP = Material({78, 50, 28}, 0.1f);
+const TColour SATCHEL = {120, 74, 42}, FLAP = {88, 52, 30};
 
 bool Tunic(const TVec& q, TColour& colour) {
   colour = q.Z < -0.62f ? TUNIC_HEM : TUNIC;
@@ -22,12 +25,24 @@ bool Chest(const TVec& q, TColour& colour) {
   return true;
 }
 
+// The face in the hood's shade: brows, eyes, a nose and a mouth.
 bool Face(const TVec& q, TColour& colour) {
-  if (q.Y > 0.55f) {
-    const float ex = (q.X < 0 ? -q.X : q.X) - 0.34f, ez = q.Z - 0.08f;
-    if (ex * ex + ez * ez < 0.016f) colour = {46, 34, 30};
-    else if (q.Z < -0.3f && q.Z > -0.4f && q.X > -0.2f && q.X < 0.2f) colour = {170, 104, 90};
+  if (q.Z > 0.32f) colour = Scale(colour, 0.72f);  // the hood's shadow on the brow
+  if (q.Y > 0.5f) {
+    const float side = q.X < 0 ? -q.X : q.X;
+    const float ex = side - 0.34f, ez = q.Z - 0.02f;
+    if (ex * ex + ez * ez < 0.02f) colour = {40, 30, 26};
+    else if (ez > 0.14f && ez < 0.22f && ex * ex < 0.03f) colour = {92, 60, 40};  // brows
+    else if (q.Y > 0.8f && side < 0.1f && q.Z < -0.02f && q.Z > -0.3f) colour = {196, 146, 110};
+    else if (q.Z < -0.42f && q.Z > -0.54f && side < 0.24f) colour = {150, 86, 76};
   }
+  return true;
+}
+
+// The satchel: a flap over the top half, its buckle in the middle.
+bool Satchel(const TVec& q, TColour& colour) {
+  if (q.Z > 0.05f) colour = FLAP;
+  if (q.Z > -0.15f && q.Z < 0.2f && q.Y > -0.2f && q.Y < 0.2f) colour = {190, 150, 70};
   return true;
 }
 
@@ -108,8 +123,9 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   TMaterial tunic = Material(TUNIC, 0, 0.12f);
   tunic.Pattern = Tunic;
   p.Ellipsoid(rig.Pelvis + TVec{0, 0, -6}, {1, 0, 0}, {0, 1, 0}, 12.5f, 10, 12.5f, tunic);
-  p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 0, 4}), right, forward, 12.4f, 9.4f, 2.4f,
+  p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 0, 4}), right, forward, 12.6f, 9.6f, 2.6f,
               BELT);
+  p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 9.4f, 4}), right, forward, 2.4f, 1.4f, 2.2f, BRASS);
   TMaterial chest = Material(TUNIC, 0, 0.12f);
   chest.Pattern = Chest;
   p.Ellipsoid(rig.Chest + up * 1, right, forward, 13, 9, 15.5f, chest);
@@ -122,6 +138,20 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   hoodTop.Pattern = Hood;
   p.Ellipsoid(rig.Head + up * 1 - forward * 1.2f, right, forward, 10.8f, 11.2f, 11.6f, hoodTop);
   p.Limb(rig.Head + up * 7 - forward * 7, rig.Head + up * 1 - forward * 15, 3.8f, 1.5f, hood);
+
+  // A satchel on the left hip, its strap across the chest from the right shoulder.
+  const TVec bag = rig.Upper(rig.PelvisUpright + TVec{-14, 2, -1});
+  TMaterial satchel = Material(SATCHEL, 0.05f, 0.2f);
+  satchel.Pattern = Satchel;
+  p.Ellipsoid(bag, forward, up, 6.8f, 6, 3.8f, satchel);
+  p.Mark(TMark::Satchel, bag + right * -3.8f);
+  const TVec strapTop = rig.Shoulder[RIGHT] + up * 2.5f - right * 3;
+  const TVec strapMiddle = rig.Chest + forward * 9.2f + up * 1;
+  const TVec strapBack = rig.Chest - forward * 9.2f + up * 1;
+  p.Limb(strapTop, strapMiddle, 1.7f, 1.7f, STRAP);
+  p.Limb(strapMiddle, bag + up * 4.5f, 1.7f, 1.7f, STRAP);
+  p.Limb(strapTop, strapBack, 1.7f, 1.7f, STRAP);
+  p.Limb(strapBack, bag + up * 4.5f, 1.7f, 1.7f, STRAP);
 
   const TMaterial sleeve = Material(TUNIC, 0, 0.12f);
   const TMaterial skin = Material(SKIN);

@@ -46,7 +46,7 @@ bool Face(const TVec& q, TColour& colour) {
     const float eye = ex * ex + ez * ez;
     if (eye < 0.006f) colour = {226, 220, 120};
     else if (eye < 0.04f) colour = {38, 30, 30};
-    else if (q.X > -0.38f && q.X < 0.3f && q.Z > -0.55f && q.Z < -0.38f) colour = {74, 30, 30};
+    else if (q.X > -0.42f && q.X < 0.34f && q.Z > -0.6f && q.Z < -0.34f) colour = {74, 30, 30};
   }
   // A few strands of hair left.
   if (q.Z > 0.6f && q.Y < 0.3f && std::sin(q.X * 17 + q.Y * 3) > 0.7f) colour = {56, 50, 40};
@@ -114,6 +114,8 @@ void PaintZombie(TPainter& p, TPose pose) {
   const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away : pose == TPose::Hurt ? -0.3f : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
+  // Lunging, the head goes down and forward between the shoulders.
+  if (pose == TPose::Strike) rig.Head = rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 9});
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);
@@ -139,6 +141,14 @@ void PaintZombie(TPainter& p, TPose pose) {
   p.Ellipsoid(rig.Head + forward * 3, loll, forward, 9.5f, 10, 10.5f, face);
 
   MarkBody(p, rig, 10.5f);
+  // Rags of the shirt hanging from its hem.
+  const TMaterial rag = Material(SHIRT_COLOUR, 0, 0.25f);
+  const TMaterial frayed = Material(FRAYED, 0, 0.25f);
+  const float rags[4][3] = {{-9, 6, 7.5f}, {-3, 8, 10}, {5, 7.5f, 6.5f}, {10, 3, 8}};  // across, ahead, length
+  for (const auto& r : rags) {
+    const TVec top = rig.Upper(rig.PelvisUpright + TVec{r[0], r[1], 12});
+    p.Limb(top, top - up * r[2] + forward * 1.5f, 2.2f, 1.0f, r[0] < 0 ? frayed : rag);
+  }
   TMaterial sleeve = SKIN;
   sleeve.Pattern = RaggedSleeve;
   for (int side = 0; side < 2; ++side) {

@@ -163,12 +163,13 @@ void TCanvas::Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMater
   ++NextPart;
 }
 
-void TCanvas::Finish(float redness) {
+void TCanvas::Finish(float redness, int outlineWidth) {
   if (MaxX < 0) return;
-  const int x0 = std::max(0, MinX - 1), x1 = std::min(SIZE - 1, MaxX + 1);
-  const int y0 = std::max(0, MinY - 1), y1 = std::min(SIZE - 1, MaxY + 1);
+  const int reach = std::max(1, outlineWidth);
+  const int x0 = std::max(0, MinX - reach), x1 = std::min(SIZE - 1, MaxX + reach);
+  const int y0 = std::max(0, MinY - reach), y1 = std::min(SIZE - 1, MaxY + reach);
   const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-  // 0 keep, 1 crease, 2 outline
+  // 0 keep, 1 crease, 2 outline, 3 glowing outline
   std::vector<unsigned char> mark(static_cast<size_t>(w * h), 0);
   const int dxs[4] = {1, -1, 0, 0}, dys[4] = {0, 0, 1, -1};
   for (int y = y0; y <= y1; ++y) {
@@ -188,6 +189,23 @@ void TCanvas::Finish(float redness) {
         }
       }
     }
+  }
+  // A figure drawn bigger gets a wider rim, grown outwards ring by ring.
+  for (int ring = 1; ring < reach; ++ring) {
+    std::vector<unsigned char> grown = mark;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const int at = (y - y0) * w + (x - x0);
+        if (Part[y * SIZE + x] != 0 || mark[at] >= 2) continue;
+        for (int k = 0; k < 4; ++k) {
+          const int nx = x + dxs[k] - x0, ny = y + dys[k] - y0;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const unsigned char n = mark[ny * w + nx];
+          if (n >= 2) grown[at] = std::max(grown[at], n == 2 ? n : static_cast<unsigned char>(3));
+        }
+      }
+    }
+    mark.swap(grown);
   }
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {

@@ -73,9 +73,10 @@ class TCanvas {
   // axes: three orthonormal directions, radii along them.
   void Ellipsoid(TVec centre, const TVec axes[3], const float radii[3], const TMaterial& material);
   void Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMaterial& material);
-  // Dark rim around the figure, creases where one part passes in front of another; redness
-  // 0..1 flushes the figure red (a hurt figure) while keeping its own colours readable.
-  void Finish(float redness);
+  // Dark rim around the figure (outlineWidth pixels wide), creases where one part passes in
+  // front of another; redness 0..1 flushes the figure red (a hurt figure) while keeping its own
+  // colours readable.
+  void Finish(float redness, int outlineWidth = 1);
   void CopyTo(BITMAP* sheet, int left, int top) const;
   // Middle of the painted pixels (x, y; z the count).
   TVec Centroid() const;

@@ -1,4 +1,4 @@
-// The desktop icons: the knight's head and shoulders from his own sprite sheet, in a torch-lit
+// The desktop icons: the knight's head and shoulders drawn from his figure at each size, in a torch-lit
 // medallion, written as <folder>/<N>x<N>/apps/zarvedel.png for every size the menus ask for, or
 // with --xpm as the C++ source of the window's own icon.
 #include <allegro.h>
@@ -17,17 +17,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "art/characters.h"
+#include "art/portrait.h"
 
 namespace {
 
 const int ICON_SIZES[] = {32, 48, 64, 128, 256};
-
-// The frame the knight faces the viewer in: row S, standing.
-constexpr int FACING_VIEWER_ROW = 6;
-// The portrait: 64 pixels square over the footprint's columns (95..158, the figure centred on
-// 127), from just above the top of the helmet; 64 scales to the larger icons by whole pixels.
-constexpr int PORTRAIT = 64, PORTRAIT_LEFT = 95, HEADROOM = 3;
 
 struct TPixel {
   float R = 0, G = 0, B = 0, A = 0;  // colour 0..255, not premultiplied; A 0..1
@@ -44,58 +38,10 @@ class TPicture {
   std::vector<TPixel> Pixels;
 };
 
-// The knight's portrait cut from his standing frame, the mask colour made transparent.
-TPicture CutPortrait() {
-  BitmapPtr sheet = DrawCharacterSheet(TFigure::Knight);
-  const int frameTop = FACING_VIEWER_ROW * FRAME_SIZE;
-  const int mask = bitmap_mask_color(sheet.get());
-  int top = FRAME_SIZE;
-  for (int y = 0; y < FRAME_SIZE && top == FRAME_SIZE; ++y)
-    for (int x = 0; x < FRAME_SIZE; ++x)
-      if (getpixel(sheet.get(), x, frameTop + y) != mask) {
-        top = y;
-        break;
-      }
-  if (top == FRAME_SIZE) throw std::runtime_error("The knight's frame is empty.");
-  top = std::clamp(top - HEADROOM, 0, FRAME_SIZE - PORTRAIT);
-  TPicture portrait(PORTRAIT);
-  for (int y = 0; y < PORTRAIT; ++y) {
-    for (int x = 0; x < PORTRAIT; ++x) {
-      const int c = getpixel(sheet.get(), PORTRAIT_LEFT + x, frameTop + top + y);
-      if (c == mask) continue;
-      portrait.At(x, y) = {static_cast<float>(getr32(c)), static_cast<float>(getg32(c)),
-                           static_cast<float>(getb32(c)), 1};
-    }
-  }
-  return portrait;
-}
-
-// The portrait at another size: whole pixels repeated when growing, averaged by area when
-// shrinking (48 px takes a pixel and a third of the portrait per icon pixel).
-float Overlap(float a0, float a1, int b) { return std::max(0.0f, std::min(a1, b + 1.0f) - std::max(a0, float(b))); }
-
-TPixel Sample(const TPicture& portrait, int size, int x, int y) {
-  if (size >= PORTRAIT) return portrait.At(x * PORTRAIT / size, y * PORTRAIT / size);
-  const float scale = static_cast<float>(PORTRAIT) / size;
-  const float x0 = x * scale, x1 = x0 + scale, y0 = y * scale, y1 = y0 + scale;
-  TPixel sum;
-  for (int sy = static_cast<int>(y0); sy < std::min(PORTRAIT, static_cast<int>(std::ceil(y1))); ++sy) {
-    for (int sx = static_cast<int>(x0); sx < std::min(PORTRAIT, static_cast<int>(std::ceil(x1))); ++sx) {
-      const TPixel& p = portrait.At(sx, sy);
-      const float weight = Overlap(x0, x1, sx) * Overlap(y0, y1, sy) * p.A;
-      sum.R += p.R * weight;
-      sum.G += p.G * weight;
-      sum.B += p.B * weight;
-      sum.A += weight;
-    }
-  }
-  if (sum.A <= 0) return {};
-  return {sum.R / sum.A, sum.G / sum.A, sum.B / sum.A, sum.A / (scale * scale)};
-}
-
 // A dark disc lit warm from the middle, as the torch lights the dungeon, with the portrait
 // clipped to it.
-TPicture DrawIcon(const TPicture& portrait, int size) {
+TPicture DrawIcon(int size) {
+  const std::vector<TPortraitPixel> portrait = DrawKnightPortrait(size);
   TPicture icon(size);
   const float middle = size / 2.0f, radius = size / 2.0f - std::max(1.0f, size / 64.0f);
   for (int y = 0; y < size; ++y) {
@@ -107,7 +53,7 @@ TPicture DrawIcon(const TPicture& portrait, int size) {
       TPixel back{24 + 150 * light * light, 16 + 92 * light * light, 12 + 40 * light * light, inside};
       const bool rim = distance > radius - std::max(1.0f, size / 32.0f);
       if (rim) back = {70, 52, 34, inside};
-      const TPixel front = Sample(portrait, size, x, y);
+      const TPortraitPixel& front = portrait[static_cast<size_t>(y) * size + x];
       TPixel& out = icon.At(x, y);
       out.R = back.R + (front.R - back.R) * front.A;
       out.G = back.G + (front.G - back.G) * front.A;
@@ -208,15 +154,14 @@ int main(int argc, char** argv) {
   }
   set_color_depth(32);
   try {
-    const TPicture portrait = CutPortrait();
     if (xpm) {
-      WriteXpmSource(DrawIcon(portrait, WINDOW_ICON_SIZE), folder);
+      WriteXpmSource(DrawIcon(WINDOW_ICON_SIZE), folder);
       return 0;
     }
     for (int size : ICON_SIZES) {
       const std::string sized = folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
       MakeFolders(sized);
-      WritePng(DrawIcon(portrait, size), sized + "/zarvedel.png");
+      WritePng(DrawIcon(size), sized + "/zarvedel.png");
     }
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
