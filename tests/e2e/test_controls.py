@@ -8,6 +8,7 @@ joystick events into it. Sound is recorded through ALSA's file plugin as in test
 import contextlib
 import ctypes
 import ctypes.util
+import glob
 import os
 import re
 import shutil
@@ -291,7 +292,11 @@ def pixmap_size(display_name, pixmap):
 
 
 def desktop_class():
-    with open(os.path.join(SOURCE, "packaging", "zarvedel.desktop.in")) as f:
+    """StartupWMClass of the menu entry, wherever the source keeps it."""
+    entries = glob.glob(os.path.join(SOURCE, "packaging", "*.desktop*")) + \
+        glob.glob(os.path.join(SOURCE, "debian", "*.desktop*"))
+    check(entries, "no desktop entry in packaging/ or debian/")
+    with open(entries[0]) as f:
         found = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M)
     return found.group(1) if found else None
 
