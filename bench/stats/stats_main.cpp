@@ -1,5 +1,5 @@
-// Entry of the stats build: the game as usual, and the moment its title first shows, noted for
-// bench/measure_running.py in the file named by ZARVEDEL_STATS_FILE.
+// Entry of the stats build: the game as usual, with the moment its title first shows and each
+// game's counts noted for bench/measure_running.py in the file named by ZARVEDEL_STATS_FILE.
 #include <allegro.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "graphics/display.h"
+#include "main/game.h"
 #include "main/startup.h"
 
 namespace {
@@ -37,6 +38,15 @@ void NoteTitle() {
   std::fclose(out);
 }
 
+// Appended when each game ends.
+void NoteGame(long steps, long frames, long long milliseconds) {
+  const char* path = std::getenv("ZARVEDEL_STATS_FILE");
+  FILE* out = path ? std::fopen(path, "a") : nullptr;
+  if (!out) return;
+  std::fprintf(out, "game steps %ld frames %ld ms %lld\n", steps, frames, milliseconds);
+  std::fclose(out);
+}
+
 void WatchedFrame() {
   if (!TitleSeen && TitleRowsLit()) {
     TitleSeen = true;
@@ -50,6 +60,7 @@ void WatchedFrame() {
 int main(int argc, char** argv) {
   ShowFrame = PresentFrame;
   PresentFrame = WatchedFrame;
+  NoteGameCounts = NoteGame;
   return RunProgram(argc, argv);
 }
 END_OF_MAIN()

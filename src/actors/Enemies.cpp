@@ -21,16 +21,43 @@ struct TMonsterTiming {
   int32_t BlockEnd;       // back to thinking with the standing frame
   int32_t ThinkPause;     // 0: decide on every tick
   bool StepEveryTick;     // false: a step on odd counts only, half speed
-  int32_t WalkLength;
+  int32_t WalkLength;     // back to thinking after this much walking
 };
 
-constexpr TMonsterTiming ZombieTiming = {62500, 4096, 40, 100, 20, 30, 10, 30, 40, false, 40};
-constexpr TMonsterTiming SkeletonTiming = {90000, 4096, 25, 40, 20, 25, 5, 15, 0, true, 40};
-
-bool ValidSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
+// Each field by name, so that no two numbers can trade places unseen.
+constexpr TMonsterTiming ZombieTiming = [] {
+  TMonsterTiming t{};
+  t.SightRange = 250 * 250;
+  t.StrikeRange = 64 * 64;
+  t.HurtEnd = 40;
+  t.AttackEnd = 100;
+  t.BoxWithdrawn = 20;
+  t.StandFrame = 30;
+  t.HitAfter = 10;
+  t.BlockEnd = 30;
+  t.ThinkPause = 40;
+  t.StepEveryTick = false;
+  t.WalkLength = 40;
+  return t;
+}();
+constexpr TMonsterTiming SkeletonTiming = [] {
+  TMonsterTiming t{};
+  t.SightRange = 300 * 300;
+  t.StrikeRange = 64 * 64;
+  t.HurtEnd = 25;
+  t.AttackEnd = 40;
+  t.BoxWithdrawn = 20;
+  t.StandFrame = 25;
+  t.HitAfter = 5;
+  t.BlockEnd = 15;
+  t.ThinkPause = 0;
+  t.StepEveryTick = true;
+  t.WalkLength = 40;
+  return t;
+}();
 
 // A live strike box: the slot exists and has not been withdrawn.
-bool LiveBox(int32_t slot) { return ValidSlot(slot) && SpriteSlots[slot].Y != SPRITE_UNUSED; }
+bool LiveBox(int32_t slot) { return IsSpriteSlot(slot) && SpriteSlots[slot].Y != SPRITE_UNUSED; }
 
 // Every hero whose footprint overlaps the monster's live strike box takes one point.
 void HitHeroes(const TEnemy& monster) {
@@ -38,7 +65,7 @@ void HitHeroes(const TEnemy& monster) {
   const TSpriteSlot& box = SpriteSlots[monster.EffectSprite];
   for (int i = 0; i < PlayerList->Count(); ++i) {
     TActor* hero = PlayerList->At(i);
-    if (hero == nullptr || !ValidSlot(hero->Sprite)) continue;
+    if (hero == nullptr || !IsSpriteSlot(hero->Sprite)) continue;
     if (Overlaps(box.X, box.Y, hero->Slot().X, hero->Slot().Y)) hero->Hurt(1);
   }
 }
@@ -57,7 +84,7 @@ void UpdateHurt(TEnemy& m, const TMonsterTiming& t) {
 void UpdateAttack(TEnemy& m, const TMonsterTiming& t) {
   ++m.Counter;
   if (m.Counter == t.BoxWithdrawn) {
-    if (ValidSlot(m.EffectSprite)) SpriteSlots[m.EffectSprite].Y = SPRITE_UNUSED;
+    if (IsSpriteSlot(m.EffectSprite)) SpriteSlots[m.EffectSprite].Y = SPRITE_UNUSED;
   } else if (m.Counter == t.StandFrame) {
     m.ShowFrame(PICTURE_STAND);
   } else if (m.Counter >= t.AttackEnd) {
@@ -163,7 +190,7 @@ TCharacterActor* TEnemy::NearestHero(int32_t range) {
     TActor* entry = PlayerList->At(i);
     if (entry == nullptr) continue;
     TCharacterActor& hero = AsCharacter(*entry);
-    if (hero.State == STATE_DEAD || !ValidSlot(hero.Sprite)) continue;
+    if (hero.State == STATE_DEAD || !IsSpriteSlot(hero.Sprite)) continue;
     const int32_t d = DistanceSq(hero.Slot().X, hero.Slot().Y, me.X, me.Y);
     // On a tie the earlier hero stays.
     if (d > range || d >= best) continue;

@@ -10,7 +10,6 @@
 
 namespace {
 
-bool IsSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
 bool IsFacing(Direction d) { return d >= DIR_W && d <= DIR_SW; }
 
 }  // namespace
@@ -31,7 +30,7 @@ TCharacterPictureList::TCharacterPictureList(BITMAP* sheet) {
 }
 
 TActor::TActor(int32_t sprite) : Sprite(sprite) {
-  if (!IsSlot(sprite)) {
+  if (!IsSpriteSlot(sprite)) {
     throw std::runtime_error("Can't add actor to the sprite-list.  More sprites needed!");
   }
 }
@@ -54,12 +53,12 @@ TCharacterActor::TCharacterActor(const TCharacterPictureList* pictures, const TS
 }
 
 TCharacterActor::~TCharacterActor() {
-  if (IsSlot(EffectSprite)) SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
+  if (IsSpriteSlot(EffectSprite)) SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
 }
 
 void TCharacterActor::ShowFrame(int column) {
   // A hero whose placement found no free slot has nowhere to show anything.
-  if (!IsSlot(Sprite)) return;
+  if (!IsSpriteSlot(Sprite)) return;
   const bool known = Pictures && IsFacing(Facing) && column >= 0 && column < 8;
   Slot().Picture = known ? Pictures->Frames[Facing][column].get() : nullptr;
 }
@@ -96,7 +95,7 @@ void TCharacterActor::Attack() {
   Counter = 0;
   ShowFrame(PICTURE_STRIKE);
   // A character without an effect slot swings at nothing.
-  if (!IsSlot(EffectSprite) || !IsSlot(Sprite) || !IsFacing(Facing)) return;
+  if (!IsSpriteSlot(EffectSprite) || !IsSpriteSlot(Sprite) || !IsFacing(Facing)) return;
   static const int32_t BoxOffset[9][2] = {
       {0, 0},     {-64, -16}, {-32, -32}, {0, -32}, {32, -32},
       {64, -16},  {32, 0},    {0, 0},     {-32, 0}};
@@ -115,7 +114,7 @@ void TCharacterActor::TakeDamage(int32_t damage) {
 }
 
 void TCharacterActor::WalkStep() {
-  if (!IsSlot(Sprite)) return;
+  if (!IsSpriteSlot(Sprite)) return;
   TSpriteSlot& slot = Slot();
   if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !BlockedWest(Sprite)) --slot.X;
   if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !BlockedEast(Sprite)) ++slot.X;

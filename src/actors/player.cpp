@@ -34,8 +34,6 @@ constexpr int32_t FAR_LEADER = 180 * 180;
 constexpr int32_t WAIT_AFTER_FIGHT = 100;
 constexpr int32_t WAIT_AFTER_BLOCK = 40;
 
-bool IsSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
-
 bool Fights(const TCharacterActor& character) {
   return character.State == STATE_HURT || character.State == STATE_ATTACK;
 }
@@ -71,7 +69,7 @@ void TPlayerActor::PlaceAt(int32_t tileX, int32_t tileY) {
     blit(Panels.Full, StatusBitmap.get(), 0, 0, 0, 0, StatusBitmap->w, StatusBitmap->h);
   }
   // A full table leaves the hero without a slot; every operation then leaves the table alone.
-  if (!IsSlot(Sprite)) return;
+  if (!IsSpriteSlot(Sprite)) return;
   TSpriteSlot& slot = Slot();
   slot.X = tileX * TILE_SIZE;
   slot.Y = tileY * TILE_SIZE;
@@ -83,7 +81,7 @@ void TPlayerActor::PlaceAt(int32_t tileX, int32_t tileY) {
 void TPlayerActor::CameraOrigin(int32_t& x, int32_t& y) const {
   x = 0;
   y = 0;
-  if (IsSlot(Sprite)) {
+  if (IsSpriteSlot(Sprite)) {
     x = Slot().X - CAMERA_LEAD_X;
     y = Slot().Y - CAMERA_LEAD_Y;
   }
@@ -139,7 +137,7 @@ void TKnight::Update() {
   // Polled first in every tick, whatever the state, so the keyboard and the pad are read once
   // a tick.
   const Direction dir = PlayerInput.GetDirection();
-  if (!IsSlot(Sprite)) return;
+  if (!IsSpriteSlot(Sprite)) return;
 
   switch (State) {
     case STATE_HURT:
@@ -147,7 +145,7 @@ void TKnight::Update() {
       break;
     case STATE_ATTACK:
       ++Counter;
-      if (Counter == STRIKE_BOX_TICKS && IsSlot(EffectSprite)) {
+      if (Counter == STRIKE_BOX_TICKS && IsSpriteSlot(EffectSprite)) {
         SpriteSlots[EffectSprite].Y = SPRITE_UNUSED;
       }
       if (Counter == STRIKE_TICKS) {
@@ -185,7 +183,7 @@ void TKnight::Update() {
 }
 
 void TKnight::Hurt(int32_t damage) {
-  if (!IsSlot(Sprite)) return;
+  if (!IsSpriteSlot(Sprite)) return;
   switch (State) {
     case STATE_ATTACK:
       // Striking covers him: the blow is parried and the strike goes on.
@@ -212,9 +210,9 @@ void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
 
 void TTorchMan::Update() {
   CountSoundTick();
-  if (Leader == nullptr || !IsSlot(Sprite)) return;
+  if (Leader == nullptr || !IsSpriteSlot(Sprite)) return;
   TCharacterActor& leader = AsCharacter(*Leader);
-  if (!IsSlot(leader.Sprite)) return;
+  if (!IsSpriteSlot(leader.Sprite)) return;
 
   const TSpriteSlot& own = Slot();
   const TSpriteSlot& target = leader.Slot();
@@ -270,7 +268,7 @@ void TTorchMan::Update() {
 }
 
 void TTorchMan::Hurt(int32_t damage) {
-  if (!IsSlot(Sprite)) return;
+  if (!IsSpriteSlot(Sprite)) return;
   switch (State) {
     case STATE_DEAD:
       break;

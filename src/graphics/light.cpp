@@ -16,6 +16,9 @@ namespace {
 constexpr int MASK_W = 640;
 constexpr int MASK_H = 480;
 constexpr int GRADIENT_SIZE = 400;
+// The light's centre, from a footprint's top-left corner: the middle of its top edge.
+constexpr int LIGHT_CENTRE_X = 32;
+constexpr int LIGHT_CENTRE_Y = 0;
 
 // The mask's colour bytes are black for good, so writing grey levels into its alpha bytes
 // through the write-alpha blender gives the same pixels as a plain fill and a plain copy of a
@@ -87,12 +90,12 @@ void SetLightSource(int32_t slot) { LightSource = slot; }
 
 void DrawLight(BITMAP* target, int camX, int camY) {
   if (!LightMask || !LightGradient) return;
-  // The gradient's centre sits on the middle of the light-bearer's footprint top edge.
-  const bool lit = LightSource >= 0 && LightSource < MAX_SPRITES;
+  // The gradient's centre sits on the light's centre.
+  const bool lit = IsSpriteSlot(LightSource);
   int x = 0, y = 0;
   if (lit) {
-    x = SpriteSlots[LightSource].X - camX - 168;
-    y = SpriteSlots[LightSource].Y - camY - 200;
+    x = SpriteSlots[LightSource].X - camX + LIGHT_CENTRE_X - GRADIENT_SIZE / 2;
+    y = SpriteSlots[LightSource].Y - camY + LIGHT_CENTRE_Y - GRADIENT_SIZE / 2;
   }
   if (bitmap_color_depth(LightMask.get()) == 32) {
     PrepareAlphaCopies();

@@ -11,12 +11,6 @@
 #include <string>
 #include <vector>
 
-#ifdef ZARVEDEL_FRAME_STATS
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#endif
-
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "actors/usrInput.h"
@@ -33,6 +27,7 @@
 std::unique_ptr<TActorList> PlayerList;
 std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
+TGameCountsNote NoteGameCounts = nullptr;
 TKeyPress DisplaySwitchKey(KEY_ENTER, true);
 bool Paused = false;
 
@@ -86,33 +81,22 @@ struct TListsRelease {
   }
 };
 
-#ifdef ZARVEDEL_FRAME_STATS
-// The stats build (bench/measure_running.py reads it) appends each game's logic steps, frames
-// and length to the file named by ZARVEDEL_STATS_FILE when the game ends.
+// One game's logic steps and frames, handed to NoteGameCounts however the loop is left.
 struct TFrameStats {
   long Steps = 0, Frames = 0;
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   void Step() { ++Steps; }
   void Frame() { ++Frames; }
   ~TFrameStats() {
-    const char* path = std::getenv("ZARVEDEL_STATS_FILE");
-    FILE* out = path ? std::fopen(path, "a") : nullptr;
-    if (!out) return;
+    if (!NoteGameCounts) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - Start);
-    std::fprintf(out, "game steps %ld frames %ld ms %lld\n", Steps, Frames,
-                 static_cast<long long>(ms.count()));
-    std::fclose(out);
+    NoteGameCounts(Steps, Frames, static_cast<long long>(ms.count()));
   }
 };
-#else
-struct TFrameStats {
-  void Step() {}
-  void Frame() {}
-};
-#endif
 
-TPlayerActor* HeroAt(int index) {
+// A frame shows whichever heroes there are: none where the level builder's RequireHero throws.
+TPlayerActor* FindHero(int index) {
   if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
   return dynamic_cast<TPlayerActor*>(PlayerList->At(index));
 }
@@ -211,13 +195,13 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
 void ComposeFrame(BITMAP* target) {
   int32_t x = 0;
   int32_t y = 0;
-  if (TPlayerActor* torchMan = HeroAt(1)) torchMan->CameraOrigin(x, y);
+  if (TPlayerActor* torchMan = FindHero(1)) torchMan->CameraOrigin(x, y);
   DrawMap(target, x, y);
   DrawLight(target, x, y);
   DrawSprites(target, x, y);
   const int count = PlayerList ? PlayerList->Count() : 0;
   for (int i = 0; i < count; ++i) {
-    if (TPlayerActor* hero = HeroAt(i)) {
+    if (TPlayerActor* hero = FindHero(i)) {
       hero->DrawStatus(target, PANEL_X, PANEL_Y + PANEL_SPACING * i);
     }
   }

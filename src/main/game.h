@@ -68,6 +68,11 @@ void NoteFocusLost();
 // the first frame of a pause, over the last frame of play.
 void DrawPauseScreen(BITMAP* target);
 
+// Told each game's logic steps, frames and length in milliseconds when RunGameLoop returns;
+// none in the game itself. The stats build (bench/stats) sets it for bench/measure_running.py.
+using TGameCountsNote = void (*)(long steps, long frames, long long milliseconds);
+extern TGameCountsNote NoteGameCounts;
+
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
 // One update pass over `list`: each present entry in order, then the empty ones packed away.
 void UpdatePass(TActorList& list);

@@ -11,6 +11,7 @@
 #include "main/game.h"
 #include "main/random.h"
 #include "world/sprites.h"
+#include "world/tile_roles.h"
 #include "world/tilemap.h"
 
 int32_t RoomGrid[101];
@@ -22,6 +23,11 @@ constexpr int ROOM_SIZE = 8;
 constexpr int MONSTER_ROOMS = 10;
 constexpr int EXTRA_SOLID_ROOMS = 10;
 constexpr int START_ROOM = 55;
+// Cell n sits in grid column n % 10, row n / 10; the first inner room (column 2, row 1) starts on
+// the first map tile inside the ring.
+constexpr int FIRST_ROOM_COLUMN = 2;
+constexpr int FIRST_ROOM_ROW = 1;
+constexpr int FIRST_ROOM_TILE = 2;
 
 // The 64 rooms; the grid's border ring is solid and belongs to no room.
 bool IsInnerCell(int n) { return n >= 12 && n <= 90 && n % 10 != 0 && n % 10 != 1; }
@@ -67,12 +73,14 @@ void FillTiles() {
   for (int ty = 1; ty <= MAP_SIZE; ++ty) {
     for (int tx = 1; tx <= MAP_SIZE; ++tx) {
       const bool ring = tx == 1 || tx == MAP_SIZE || ty == 1 || ty == MAP_SIZE;
-      TileMap[tx][ty] = ring ? TILE_WALL : static_cast<uint8_t>(Random(5));
+      TileMap[tx][ty] =
+          ring ? TILE_WALL : static_cast<uint8_t>(tile::FLOOR + Random(tile::FLOOR_VARIANTS));
     }
   }
 }
 
-TPlayerActor& Hero(int index) {
+// A level needs both heroes: throws where the game loop's FindHero gives none.
+TPlayerActor& RequireHero(int index) {
   auto* hero = PlayerList && index < PlayerList->Count()
                    ? dynamic_cast<TPlayerActor*>(PlayerList->At(index))
                    : nullptr;
@@ -87,11 +95,11 @@ void DecorateEdges() {
     for (int x = 1; x <= MAP_SIZE; ++x) {
       if (!IsPlainWall(x, y)) continue;
       if (IsFloor(x, y - 1)) {
-        SetTile(x, y, 58 + v);
+        SetTile(x, y, tile::UPPER_EDGE + v);
       } else if (IsFloor(x, y + 1)) {
-        SetTile(x, y, 10 + v);
-        SetTile(x, y + 1, 18 + v);
-        SetTile(x, y + 2, 26 + v);
+        SetTile(x, y, tile::FACE_TOP + v);
+        SetTile(x, y + 1, tile::FACE_MIDDLE + v);
+        SetTile(x, y + 2, tile::FACE_BOTTOM + v);
       } else {
         continue;
       }
@@ -107,9 +115,9 @@ void DecorateSides() {
     for (int x = 1; x <= MAP_SIZE; ++x) {
       if (!IsPlainWall(x, y)) continue;
       if (IsFloor(x + 1, y)) {
-        SetTile(x, y, w ? 40 : 32);
+        SetTile(x, y, w ? tile::RIM_EAST_EVEN : tile::RIM_EAST_ODD);
       } else if (IsFloor(x - 1, y)) {
-        SetTile(x, y, w ? 45 : 37);
+        SetTile(x, y, w ? tile::RIM_WEST_EVEN : tile::RIM_WEST_ODD);
       }
     }
   }
@@ -118,26 +126,28 @@ void DecorateSides() {
 void CornerStripTop(int x, int y) {
   const int west = TileAt(x - 1, y);
   const int east = TileAt(x + 1, y);
+  constexpr int step = tile::BAND_STEP;
   if (west == TILE_WALL) {
     for (int k = 0; k < 3; ++k) {
-      SetTile(x - 1, y + k, 8 + 8 * k);
-      SetTile(x, y + k, 9 + 8 * k);
+      SetTile(x - 1, y + k, tile::FACE_WALL_WEST_WALL + step * k);
+      SetTile(x, y + k, tile::FACE_WALL_WEST_END + step * k);
     }
-    SetTile(x, y + 3, 33);
+    SetTile(x, y + 3, tile::FACE_WALL_WEST_FOOT);
   } else if (west < TILE_WALL) {
+    // The end column's fourth piece is the floor at its foot.
     for (int k = 0; k < 4; ++k) {
-      SetTile(x - 1, y + k, 38 + 8 * k);
-      SetTile(x, y + k, 39 + 8 * k);
+      SetTile(x - 1, y + k, tile::FACE_OPEN_WEST_FLOOR + step * k);
+      SetTile(x, y + k, tile::FACE_OPEN_WEST_END + step * k);
     }
   } else if (east < TILE_WALL) {
     for (int k = 0; k < 4; ++k) {
-      SetTile(x + 1, y + k, 7 + 8 * k);
-      SetTile(x, y + k, 6 + 8 * k);
+      SetTile(x + 1, y + k, tile::FACE_OPEN_EAST_FLOOR + step * k);
+      SetTile(x, y + k, tile::FACE_OPEN_EAST_END + step * k);
     }
   } else if (east == TILE_WALL) {
     for (int k = 0; k < 3; ++k) {
-      SetTile(x + 1, y + k, 13 + 8 * k);
-      SetTile(x, y + k, 12 + 8 * k);
+      SetTile(x + 1, y + k, tile::FACE_WALL_EAST_WALL + step * k);
+      SetTile(x, y + k, tile::FACE_WALL_EAST_END + step * k);
     }
   }
 }
@@ -146,24 +156,24 @@ void CornerUpperEdge(int x, int y) {
   const int west = TileAt(x - 1, y);
   const int east = TileAt(x + 1, y);
   if (west == TILE_WALL) {
-    SetTile(x - 1, y, 56);
-    SetTile(x, y, 57);
-    SetTile(x - 1, y - 1, 48);
-    SetTile(x, y - 1, 49);
+    SetTile(x - 1, y, tile::EDGE_WALL_WEST_WALL);
+    SetTile(x, y, tile::EDGE_WALL_WEST_END);
+    SetTile(x - 1, y - 1, tile::EDGE_WALL_WEST_WALL_ABOVE);
+    SetTile(x, y - 1, tile::EDGE_WALL_WEST_ABOVE);
   } else if (west < TILE_WALL) {
-    SetTile(x - 1, y, 42);
-    SetTile(x, y, 43);
-    SetTile(x - 1, y - 1, 34);
-    SetTile(x, y - 1, 35);
+    SetTile(x - 1, y, tile::EDGE_OPEN_WEST_FLOOR);
+    SetTile(x, y, tile::EDGE_OPEN_WEST_CORNER);
+    SetTile(x - 1, y - 1, tile::EDGE_OPEN_WEST_DIAGONAL);
+    SetTile(x, y - 1, tile::EDGE_OPEN_WEST_ABOVE);
   } else if (east < TILE_WALL) {
-    SetTile(x + 1, y, 51);
-    SetTile(x, y, 50);
-    SetTile(x, y - 1, 41);
+    SetTile(x + 1, y, tile::EDGE_OPEN_EAST_FLOOR);
+    SetTile(x, y, tile::EDGE_OPEN_EAST_CORNER);
+    SetTile(x, y - 1, tile::EDGE_OPEN_EAST_ABOVE);
   } else if (east == TILE_WALL) {
-    SetTile(x + 1, y, 61);
-    SetTile(x, y, 60);
-    SetTile(x + 1, y - 1, 53);
-    SetTile(x, y - 1, 52);
+    SetTile(x + 1, y, tile::EDGE_WALL_EAST_WALL);
+    SetTile(x, y, tile::EDGE_WALL_EAST_END);
+    SetTile(x + 1, y - 1, tile::EDGE_WALL_EAST_WALL_ABOVE);
+    SetTile(x, y - 1, tile::EDGE_WALL_EAST_ABOVE);
   }
 }
 
@@ -172,9 +182,9 @@ void DecorateCorners() {
   for (int y = 1; y <= MAP_SIZE; ++y) {
     for (int x = 1; x <= MAP_SIZE; ++x) {
       const int number = TileMap[x][y];
-      if (number == 10 || number == 11) {
+      if (number == tile::FACE_TOP || number == tile::FACE_TOP + 1) {
         CornerStripTop(x, y);
-      } else if (number == 58 || number == 59) {
+      } else if (number == tile::UPPER_EDGE || number == tile::UPPER_EDGE + 1) {
         CornerUpperEdge(x, y);
       }
     }
@@ -184,7 +194,8 @@ void DecorateCorners() {
 }  // namespace
 
 std::pair<int, int> RoomOrigin(int n) {
-  return {(n % 10) * ROOM_SIZE - 14, (n / 10) * ROOM_SIZE - 6};
+  return {(n % 10 - FIRST_ROOM_COLUMN) * ROOM_SIZE + FIRST_ROOM_TILE,
+          (n / 10 - FIRST_ROOM_ROW) * ROOM_SIZE + FIRST_ROOM_TILE};
 }
 
 void GenerateLevel() {
@@ -224,8 +235,8 @@ void PlaceHeroes(int n) {
   if (!IsInnerCell(n)) return;
   const auto [ox, oy] = RoomOrigin(n);
   // Actors count tiles from 0, the map from 1: both land a tile east and south of these indices.
-  Hero(0).PlaceAt(ox + 3, oy + 4);
-  Hero(1).PlaceAt(ox + 4, oy + 4);
+  RequireHero(0).PlaceAt(ox + 3, oy + 4);
+  RequireHero(1).PlaceAt(ox + 4, oy + 4);
 }
 
 void SpawnMonsters(int n) {

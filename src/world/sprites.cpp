@@ -74,7 +74,7 @@ void DrawSprites(BITMAP* target, int camX, int camY) {
 }
 
 int SamplePan(int32_t slot) {
-  if (slot < 0 || slot >= MAX_SPRITES) return 128;
+  if (!IsSpriteSlot(slot)) return 128;
   // 640 is the view's width; off the view the pan stays at the nearer edge.
   const int64_t pan = (static_cast<int64_t>(SpriteSlots[slot].X) - ListenerX) * 256 / 640;
   return static_cast<int>(std::clamp<int64_t>(pan, 0, 255));
@@ -82,7 +82,7 @@ int SamplePan(int32_t slot) {
 
 bool PlaySampleAt(int32_t slot, SAMPLE* sample) {
   // A sample of no length, a player's way of silencing one sound, has nothing to play.
-  if (sample == nullptr || sample->len == 0 || slot < 0 || slot >= MAX_SPRITES) return false;
+  if (sample == nullptr || sample->len == 0 || !IsSpriteSlot(slot)) return false;
   // play_sample answers the voice it took, or a negative number when none was free.
   return StartSample(sample, 127, SamplePan(slot), 1000, 0) >= 0;
 }

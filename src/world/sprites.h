@@ -17,6 +17,9 @@ struct TSpriteSlot {
 };
 
 extern TSpriteSlot SpriteSlots[MAX_SPRITES];
+// True for an index into SpriteSlots. Every slot number an actor holds is asked first: -1 is
+// what a full table hands out.
+constexpr bool IsSpriteSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
 // Slot indices in draw order, 0 the front.
 extern int32_t SpriteOrder[MAX_SPRITES];
 // Allocation cursor, 0..MAX_SPRITES.

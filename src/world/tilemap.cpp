@@ -11,12 +11,34 @@ BitmapPtr Tiles[TILE_COUNT];
 
 namespace {
 
+// Rock, the wall's rims and faces, and the wall columns beside them; the floor pieces that carry
+// a wall's shadow do not block.
 constexpr std::array<bool, 256> MakeSolidTiles() {
   std::array<bool, 256> solid{};
-  const int members[] = {5,  6,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 19, 20,
-                         21, 22, 24, 25, 26, 27, 28, 29, 32, 37, 39, 40, 43, 45,
-                         47, 48, 50, 53, 55, 56, 57, 58, 59, 60, 61};
-  for (int n : members) solid[n] = true;
+  using namespace tile;
+  const int pieces[] = {ROCK,
+                        UPPER_EDGE,
+                        UPPER_EDGE + 1,
+                        RIM_EAST_ODD,
+                        RIM_EAST_EVEN,
+                        RIM_WEST_ODD,
+                        RIM_WEST_EVEN,
+                        EDGE_OPEN_WEST_CORNER,
+                        EDGE_OPEN_EAST_CORNER,
+                        EDGE_WALL_WEST_WALL,
+                        EDGE_WALL_WEST_END,
+                        EDGE_WALL_WEST_WALL_ABOVE,
+                        EDGE_WALL_EAST_WALL,
+                        EDGE_WALL_EAST_END,
+                        EDGE_WALL_EAST_WALL_ABOVE};
+  for (int n : pieces) solid[n] = true;
+  // Columns three bands tall, one band to a tile row.
+  const int columns[] = {FACE_TOP,           FACE_TOP + 1,       FACE_OPEN_WEST_END,
+                         FACE_OPEN_EAST_END, FACE_WALL_WEST_WALL, FACE_WALL_WEST_END,
+                         FACE_WALL_EAST_END, FACE_WALL_EAST_WALL};
+  for (int top : columns) {
+    for (int band = 0; band < 3; ++band) solid[top + BAND_STEP * band] = true;
+  }
   return solid;
 }
 
@@ -66,7 +88,7 @@ void DrawMap(BITMAP* target, int camX, int camY) {
 }
 
 bool BlockedWest(int32_t slot) {
-  if (slot < 0 || slot >= MAX_SPRITES) return true;
+  if (!IsSpriteSlot(slot)) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.X % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
@@ -74,7 +96,7 @@ bool BlockedWest(int32_t slot) {
 }
 
 bool BlockedEast(int32_t slot) {
-  if (slot < 0 || slot >= MAX_SPRITES) return true;
+  if (!IsSpriteSlot(slot)) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.X % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
@@ -82,7 +104,7 @@ bool BlockedEast(int32_t slot) {
 }
 
 bool BlockedNorth(int32_t slot) {
-  if (slot < 0 || slot >= MAX_SPRITES) return true;
+  if (!IsSpriteSlot(slot)) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.Y % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
@@ -90,7 +112,7 @@ bool BlockedNorth(int32_t slot) {
 }
 
 bool BlockedSouth(int32_t slot) {
-  if (slot < 0 || slot >= MAX_SPRITES) return true;
+  if (!IsSpriteSlot(slot)) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
   if (s.Y % TILE_SIZE != 0) return false;
   const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "graphics/allegro_ptr.h"
+#include "world/tile_roles.h"
 
 constexpr int MAP_SIZE = 66;
 constexpr int TILE_SIZE = 64;
 constexpr int TILE_COUNT = 64;
-constexpr uint8_t TILE_WALL = 5;
+// The plain wall the level builder fills rock with, before it decorates the borders.
+constexpr uint8_t TILE_WALL = tile::ROCK;
 
 // TileMap[tx][ty], column first, both 1..MAP_SIZE; index 0 is unused so indices read as on the map.
 extern uint8_t TileMap[MAP_SIZE + 1][MAP_SIZE + 1];

@@ -1,6 +1,9 @@
-# The whole program built with the sanitizers, played at random for minutes across several games.
+# The whole program built with the sanitizers, played at random across several games.
 """Run by the sanitizer build only. Any sanitizer report, crash or hang fails it; so does an
-exit status other than 0 after Esc on the title screen at the end."""
+exit status other than 0 after Esc on the title screen at the end.
+
+About 30 s of play by default; ZARVEDEL_LONG_RUN_SECONDS=180 gives the long games of the full run.
+Whatever the length, at least three games are played."""
 import glob
 import os
 import random
@@ -12,7 +15,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import check, is_title  # noqa: E402
 
-SECONDS = float(os.environ.get("ZARVEDEL_LONG_RUN_SECONDS", "180"))
+SECONDS = float(os.environ.get("ZARVEDEL_LONG_RUN_SECONDS", "30"))
+# Each game lasts 20 to 45 s in the full run, shorter in proportion in a shorter one.
+FULL_RUN = 180.0
 SEED = int(os.environ.get("ZARVEDEL_LONG_RUN_SEED", "20261220"))
 
 MOVES = [["w"], ["a"], ["s"], ["d"], ["w", "a"], ["w", "d"], ["s", "a"], ["s", "d"], ["w", "s"],
@@ -56,7 +61,7 @@ def test_long_random_run_under_the_sanitizers(ctx):
                 games += 1
                 game.wait_stdout(lambda out: len(harness.room_grids(out)) >= games,
                                  "the room grid of game %d" % games, timeout=60)
-                play(game, noise, noise.uniform(20, 45))
+                play(game, noise, noise.uniform(20, 45) * min(1.0, SECONDS / FULL_RUN))
                 game.press("Escape")
             game.wait_screen(is_title, "the title at the end", timeout=60)
             game.key("Escape")

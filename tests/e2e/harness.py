@@ -6,7 +6,10 @@ A script defines test functions taking a Context and ends with
     if __name__ == "__main__":
         harness.main([test_one, test_two])
 
-CTest runs it as `python3 script --game <exe> --data <build dir>`. Typical test:
+CTest runs each test function as a test of its own, as
+`python3 script --game <exe> --data <build dir> --test <function>`; tests/CMakeLists.txt finds
+the functions by their top-level `def test_...(ctx)` lines, so a new one needs no other line.
+Without --test a script runs all its tests in a row. Typical test:
 
     def test_title(ctx):
         with ctx.display() as display, ctx.start(display, "-windowed") as game:
@@ -622,9 +625,18 @@ def main(tests):
     parser.add_argument("--game", required=True, help="the zarvedel executable")
     parser.add_argument("--data", required=True, help="folder holding the generated data files")
     parser.add_argument("-k", default="", help="run only tests whose name contains this")
+    parser.add_argument("--test", help="run only the test function of this exact name")
     parser.add_argument("--preload", default=os.environ.get("ZARVEDEL_TEST_PRELOAD"),
                         help="the test library to preload (build/tests/support/preload/...)")
     options = parser.parse_args()
+    if options.test is not None:
+        # A function CTest found in the text but left out of the list would otherwise pass
+        # without running.
+        chosen = [test for test in tests if test.__name__ == options.test]
+        if not chosen:
+            print("FAILED: %s is not among the tests this script runs" % options.test)
+            sys.exit(1)
+        tests = chosen
     artifacts = tempfile.mkdtemp(prefix="zarvedel_e2e_artifacts_")
     ctx = Context(options.game, options.data, artifacts, options.preload)
     failed = []

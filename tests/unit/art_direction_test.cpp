@@ -158,7 +158,7 @@ class WalkCycle : public ::testing::TestWithParam<TFacingCase> {
   }
 };
 
-TEST_P(WalkCycle, EveryFrameStandsOnTheFootLineAroundTheFootprintMiddle) {
+TEST_P(WalkCycle, EveryFrameStandsOnTheFootLineMidFootprint) {
   for (int column = 0; column < 4; ++column) {
     const TFrame frame = Frame(column);
     EXPECT_NEAR(FOOT_LINE, frame.Lowest(), FOOT_LINE_SLACK) << "walk frame " << column + 1;

@@ -156,9 +156,9 @@ const TPlacement PLACEMENTS[] = {
     {"OffTheRight", 64, 9},      {"OffTheTop", 12, -30},      {"OffTheBottom", 12, 48},
 };
 
-class BlendPlacementTest : public BlendTest, public ::testing::WithParamInterface<TPlacement> {};
+class Placed : public BlendTest, public ::testing::WithParamInterface<TPlacement> {};
 
-TEST_P(BlendPlacementTest, AlphaSpriteMatchesAllegroWithAndWithoutAClipRectangle) {
+TEST_P(Placed, AlphaSpriteMatchesAllegroAnyClip) {
   std::mt19937 rng(11);
   BitmapPtr target = RandomPicture(rng, 64, 48, 0);
   BitmapPtr picture = RandomPicture(rng, 40, 30, 5);
@@ -173,7 +173,7 @@ TEST_P(BlendPlacementTest, AlphaSpriteMatchesAllegroWithAndWithoutAClipRectangle
   }
 }
 
-TEST_P(BlendPlacementTest, DarkenedSpriteMatchesAllegroWithAndWithoutAClipRectangle) {
+TEST_P(Placed, DarkenedSpriteMatchesAllegroAnyClip) {
   std::mt19937 rng(12);
   BitmapPtr target = RandomPicture(rng, 64, 48, 0);
   BitmapPtr picture = RandomPicture(rng, 40, 30, 4);
@@ -189,7 +189,7 @@ TEST_P(BlendPlacementTest, DarkenedSpriteMatchesAllegroWithAndWithoutAClipRectan
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, BlendPlacementTest, ::testing::ValuesIn(PLACEMENTS),
+INSTANTIATE_TEST_SUITE_P(Blend, Placed, ::testing::ValuesIn(PLACEMENTS),
                          [](const ::testing::TestParamInfo<TPlacement>& info) {
                            return std::string(info.param.Name);
                          });

@@ -194,7 +194,7 @@ class ShortPackedStream : public DataCheckTest, public testing::WithParamInterfa
 
 // Read as plain bytes, an object of a type the game does not read lets Allegro's reader run
 // on past its stream into the objects after it.
-TEST_P(ShortPackedStream, IsRefusedNamingTheFile) {
+TEST_P(ShortPackedStream, IsRefusedByName) {
   const TShortStream& c = GetParam();
   Write(c.File, ValidObjects(c.File), true);
   std::string bytes = ReadAll(Folder / c.File);

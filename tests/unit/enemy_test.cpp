@@ -144,7 +144,7 @@ void PrintTo(const BlowCase& c, std::ostream* os) { *os << c.name; }
 
 class IncomingBlowTest : public EnemyTest, public ::testing::WithParamInterface<BlowCase> {};
 
-TEST_P(IncomingBlowTest, CountsOnlyLiveOverlappingBoxesOfStrikingHeroes) {
+TEST_P(IncomingBlowTest, CountsOnlyLiveOverlappingBoxesOfStrikers) {
   const BlowCase& c = GetParam();
   TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
   TRecordingHero& hero = AddHero(400, 400);

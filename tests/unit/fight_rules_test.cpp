@@ -116,7 +116,7 @@ void PrintTo(const FightCase& c, std::ostream* os) { *os << c.name; }
 class TorchManWhileTheKnightFights : public HeroRules,
                                      public ::testing::WithParamInterface<FightCase> {};
 
-TEST_P(TorchManWhileTheKnightFights, KeepsHisFacingAndFrameUntilTheWaitIsOver) {
+TEST_P(TorchManWhileTheKnightFights, KeepsFacingAndFrameAsHeWaits) {
   const FightCase& c = GetParam();
   Torch->Facing = DIR_W;  // turned away from the knight
   Torch->ShowFrame(PICTURE_STAND);

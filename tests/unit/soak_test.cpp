@@ -1,9 +1,12 @@
-// Many generated levels played with random keys, checking what must hold on every tick.
+// Many generated levels played with random keys, checking what must hold on every tick, with a
+// frame drawn every few ticks so that the drawing code meets every moment of play too.
 #include <gtest/gtest.h>
 
 #include <bitset>
 #include <random>
 
+#include "data/data.h"
+#include "graphics/light.h"
 #include "level_harness.h"
 #include "world/tilemap.h"
 
@@ -16,6 +19,36 @@ constexpr int TICKS = 2000;
 constexpr int LEVELS = 300;
 constexpr int TICKS = 4000;
 #endif
+// Drawing costs more than a logic step; a frame every few ticks still draws every kind of moment
+// (a strike box out, a monster dying, the heroes off the grid) many times over.
+constexpr int TICKS_PER_FRAME = 20;
+// The levels are played in parts that ctest runs side by side.
+constexpr int PARTS = 10;
+static_assert(LEVELS % PARTS == 0);
+
+// What a frame needs besides the level: a plain tile set, the light and a screen-sized target,
+// all given back however the test ends.
+class TFrameDrawing {
+ public:
+  TFrameDrawing() {
+    TileSet.reset(create_bitmap(8 * TILE_SIZE, 8 * TILE_SIZE));
+    clear_to_color(TileSet.get(), makecol(90, 80, 70));
+    TileSetBitmap = TileSet.get();
+    BuildTileSet(TileSetBitmap);
+    InitLight();
+    Frame.reset(create_bitmap(640, 480));
+  }
+  ~TFrameDrawing() {
+    FreeLight();
+    FreeTileSet();
+    TileSetBitmap = nullptr;
+  }
+  void Draw() { ComposeFrame(Frame.get()); }
+
+ private:
+  BitmapPtr TileSet;
+  BitmapPtr Frame;
+};
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < MAX_SPRITES; }
 
@@ -60,13 +93,18 @@ std::string Fault(const std::vector<TCharacterActor*>& all, std::vector<TSeen>& 
   return "";
 }
 
-TEST(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
+  const int part = GetParam();
   TFakeData data;
   TLevelHarness harness;
+  TFrameDrawing drawing;
   // The keyboard script has its own generator, so it does not disturb the game's draws.
-  std::mt19937 hands(6);
+  std::mt19937 hands(6 + part);
   int monstersKilled = 0, heroBlows = 0, monsterBlows = 0;
-  for (int level = 0; level < LEVELS; ++level) {
+  const int first = part * LEVELS / PARTS;
+  for (int level = first; level < first + LEVELS / PARTS; ++level) {
     harness.Start(9000 + level);
     const std::vector<TCharacterActor*> all = TLevelHarness::Characters();
     ASSERT_EQ(42u, all.size());
@@ -77,6 +115,7 @@ TEST(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
       if (hands() % 25 == 0) SetKey(TLevelHarness::Keys[hands() % 4], hands() % 3 != 0);
       if (hands() % 4 == 0) SetKey(KEY_T, hands() % 2 == 0);
       TLevelHarness::Tick();
+      if (tick % TICKS_PER_FRAME == 0) drawing.Draw();
       const std::string fault = Fault(all, seen);
       ASSERT_EQ("", fault) << "level " << level << " tick " << tick;
     }
@@ -94,5 +133,11 @@ TEST(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
   std::cout << "killed " << monstersKilled << " monsters; heroes dealt " << heroBlows
             << ", took " << monsterBlows << '\n';
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, Soak, ::testing::Range(0, PARTS),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Part" + std::to_string(info.param + 1) + "Of" +
+                                  std::to_string(PARTS);
+                         });
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST_P(SoundFormatTest, IsSixteenBitMonoAt22050AndAtMostOneSecond) {
 }
 
 // Five of a kind at once: a zombie lair's five calling out, or striking, a tick apart.
-TEST_P(SoundFormatTest, FiveCopiesATickApartInTheMiddleOfTheViewDoNotClip) {
+TEST_P(SoundFormatTest, FiveCopiesATickApartMidViewDoNotClip) {
   const TWave w = Made(GetParam().Voice, GetParam().Kind);
   const TMix mix = MixCopies(w, {0, 1, 2, 3, 4}, 128);
   EXPECT_LT(Peak(mix.Left), 32767);

@@ -215,7 +215,7 @@ const TSoundCase SoundCases[] = {
     // A blow reaches the striking knight on every tick it overlaps him, 11..19 for a zombie, and
     // he parries it on each; the parry is heard once, the other eight starts are held back
     // while the first copy plays.
-    {"StrikingKnightParriesEveryBlowOfAZombieHeardOnce",
+    {"KnightParriesEveryZombieBlowHeardOnce",
      [](TSoundScene& s) {
        MonsterSwingsAtKnight<TZombie>(s);
        SetKey(KEY_T, true);
@@ -223,7 +223,7 @@ const TSoundCase SoundCases[] = {
      },
      {{ZOMBIE_SWING, AT_MONSTER}, {HERO_SWING, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}}},
     // A skeleton's blows land on 6..19: fourteen parries, thirteen of them silent.
-    {"StrikingKnightParriesEveryBlowOfASkeletonHeardOnce",
+    {"KnightParriesEverySkeletonBlowHeardOnce",
      [](TSoundScene& s) {
        MonsterSwingsAtKnight<TSkeleton>(s);
        SetKey(KEY_T, true);
@@ -288,7 +288,7 @@ const TSoundCase SoundCases[] = {
      {{SKELETON_SWING, AT_BY_TORCH}, {HERO_PAIN, AT_TORCH}}},
     // Once a copy has played out, the same character's next one is heard: a skeleton swinging
     // at the standing knight twice, 40 ticks apart, each swing hurting him once.
-    {"SkeletonStrikesTwiceAndHurtsTheKnightTwiceAllHeard",
+    {"SkeletonHurtsTheKnightTwiceAllHeard",
      [](TSoundScene& s) {
        TSkeleton& skeleton = s.Spawn<TSkeleton>(1224, 1000, DIR_W);
        skeleton.Attack();
@@ -313,7 +313,7 @@ const TSoundCase SoundCases[] = {
       {HERO_PAIN, AT_TORCH}}},
 };
 
-class SoundEventTest : public ::testing::TestWithParam<TSoundCase> {};
+class SoundEvents : public ::testing::TestWithParam<TSoundCase> {};
 
 int SoundOf(const TFakeData& data, const SAMPLE* sample) {
   for (int i = 0; i < static_cast<int>(data.Samples.size()); ++i) {
@@ -322,7 +322,7 @@ int SoundOf(const TFakeData& data, const SAMPLE* sample) {
   return UNKNOWN_SAMPLE;
 }
 
-TEST_P(SoundEventTest, PlaysTheRightSampleOfTheRightSetWhereItHappens) {
+TEST_P(SoundEvents, RightSampleSetAndPan) {
   TSoundScene scene;
   std::vector<THeard> heard;
   {
@@ -343,7 +343,7 @@ TEST_P(SoundEventTest, PlaysTheRightSampleOfTheRightSetWhereItHappens) {
   EXPECT_TRUE(scene.Draws.Draws.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, SoundEventTest, ::testing::ValuesIn(SoundCases),
+INSTANTIATE_TEST_SUITE_P(Events, SoundEvents, ::testing::ValuesIn(SoundCases),
                          [](const ::testing::TestParamInfo<TSoundCase>& info) {
                            return std::string(info.param.Name);
                          });
@@ -397,7 +397,7 @@ const TRestartCase RestartCases[] = {
      {2205},
      {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {11, 1, 0}},
      {{0, 0, 0}, {1, 1, 0}, {11, 1, 0}}},
-    {"AllFourOfASetPlayingHoldEachOtherBackSeparately",
+    {"AllFourOfASetHoldEachOtherBackSeparately",
      {2205, 4410, 2205, 2205},
      {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {4, 0, 0}, {10, 0, 0}, {19, 0, 1}, {21, 0, 1}},
      {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {10, 0, 0}, {21, 0, 1}}},
@@ -412,9 +412,10 @@ const TRestartCase RestartCases[] = {
      {{0, 0, 0}}},
 };
 
-class SoundRestartTest : public ::testing::TestWithParam<TRestartCase> {};
+class SoundRestart : public ::testing::TestWithParam<TRestartCase> {};
 
-TEST_P(SoundRestartTest, ACharactersOwnCopyStillPlayingHoldsBackOnlyItsOwnRestart) {
+// A character's own copy of a sample, still playing, holds back only its own restart of it.
+TEST_P(SoundRestart, OnlyOwnCopyHoldsBack) {
   EnsureHeadlessAllegro();
   ClearSprites();
   const TRestartCase& c = GetParam();
@@ -455,7 +456,7 @@ TEST_P(SoundRestartTest, ACharactersOwnCopyStillPlayingHoldsBackOnlyItsOwnRestar
   EXPECT_EQ(c.Started, started);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rule, SoundRestartTest, ::testing::ValuesIn(RestartCases),
+INSTANTIATE_TEST_SUITE_P(Rule, SoundRestart, ::testing::ValuesIn(RestartCases),
                          [](const ::testing::TestParamInfo<TRestartCase>& info) {
                            return std::string(info.param.Name);
                          });

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "world/tile_roles.h"
+
 namespace {
 
 constexpr int T = 64;  // tile edge
@@ -333,99 +335,107 @@ void Put(BITMAP* sheet, int tile, const TCanvas& c) {
 BitmapPtr DrawTileSet() {
   BitmapPtr sheet(create_bitmap(8 * T, 8 * T));
   clear_to_color(sheet.get(), makecol(0, 0, 0));
-  static TCanvas c, floorPattern[5];
-  for (int v = 0; v < 5; ++v) {
+  using namespace tile;
+  constexpr int VARIANTS = FLOOR_VARIANTS;
+  static TCanvas c, floorPattern[VARIANTS];
+  for (int v = 0; v < VARIANTS; ++v) {
     DrawFloor(floorPattern[v], v);
-    Put(sheet.get(), v, floorPattern[v]);
+    Put(sheet.get(), FLOOR + v, floorPattern[v]);
   }
+  // Floor that a wall touches takes the pattern of a plain floor, picked by its number.
   auto floor = [&](int tile) -> TCanvas& {
-    std::copy(&floorPattern[tile % 5][0][0], &floorPattern[tile % 5][0][0] + T * T, &c[0][0]);
+    const TCanvas& pattern = floorPattern[tile % VARIANTS];
+    std::copy(&pattern[0][0], &pattern[0][0] + T * T, &c[0][0]);
     return c;
   };
 
   // Floor beside and below the walls.
-  for (int tile : {34, 35, 41, 42, 49, 51, 52, 30, 63}) Put(sheet.get(), tile, floor(tile));
-  auto full = [](int) { return 1.0f; };
-  ApplySideShadow(floor(38), true, [](int y) { return Clamp01(y / 40.0f); });
-  Put(sheet.get(), 38, c);
-  ApplySideShadow(floor(7), false, [](int y) { return Clamp01(y / 40.0f); });
-  Put(sheet.get(), 7, c);
-  ApplySideShadow(floor(46), true, full);
-  Put(sheet.get(), 46, c);
-  ApplySideShadow(floor(15), false, full);
-  Put(sheet.get(), 15, c);
-  ApplySideShadow(floor(54), true, full);
-  Put(sheet.get(), 54, c);
-  ApplySideShadow(floor(23), false, full);
-  Put(sheet.get(), 23, c);
-  ApplySideShadow(floor(62), true, [](int y) { return Clamp01(1.0f - y / 14.0f); });
-  Put(sheet.get(), 62, c);
-  ApplySideShadow(floor(31), false, [](int y) { return Clamp01(1.0f - y / 14.0f); });
-  Put(sheet.get(), 31, c);
-  ApplyCornerShadow(floor(33), true);
-  Put(sheet.get(), 33, c);
+  for (int tile : {EDGE_OPEN_WEST_DIAGONAL, EDGE_OPEN_WEST_ABOVE, EDGE_OPEN_EAST_ABOVE,
+                   EDGE_OPEN_WEST_FLOOR, EDGE_WALL_WEST_ABOVE, EDGE_OPEN_EAST_FLOOR,
+                   EDGE_WALL_EAST_ABOVE, FACE_OPEN_EAST_FOOT, FACE_OPEN_WEST_FOOT}) {
+    Put(sheet.get(), tile, floor(tile));
+  }
+  // The floor columns beside a face's open ends, shadowed by the end: growing down the top
+  // band, full beside the middle and bottom bands, fading out below them.
+  const std::function<float(int)> shadows[4] = {
+      [](int y) { return Clamp01(y / 40.0f); },
+      [](int) { return 1.0f; },
+      [](int) { return 1.0f; },
+      [](int y) { return Clamp01(1.0f - y / 14.0f); },
+  };
+  for (int k = 0; k < 4; ++k) {
+    const int west = FACE_OPEN_WEST_FLOOR + BAND_STEP * k;
+    const int east = FACE_OPEN_EAST_FLOOR + BAND_STEP * k;
+    ApplySideShadow(floor(west), true, shadows[k]);
+    Put(sheet.get(), west, c);
+    ApplySideShadow(floor(east), false, shadows[k]);
+    Put(sheet.get(), east, c);
+  }
+  ApplyCornerShadow(floor(FACE_WALL_WEST_FOOT), true);
+  Put(sheet.get(), FACE_WALL_WEST_FOOT, c);
 
   // Rock tops.
-  for (int tile : {5, 36, 44}) {
+  for (int tile : {tile::ROCK, SPARE_ROCK[0], SPARE_ROCK[1]}) {
     DrawRock(c);
     Put(sheet.get(), tile, c);
   }
   DrawRockWithRims(c, NORTH, nullptr);
-  Put(sheet.get(), 58, c);
+  Put(sheet.get(), UPPER_EDGE, c);
   DrawRockWithRims(c, NORTH, nullptr);
   ChipRim(c, NORTH, 37);
-  Put(sheet.get(), 59, c);
+  Put(sheet.get(), UPPER_EDGE + 1, c);
   DrawRockWithRims(c, NORTH, nullptr);
-  Put(sheet.get(), 57, c);
+  Put(sheet.get(), EDGE_WALL_WEST_END, c);
   DrawRockWithRims(c, NORTH, nullptr);
-  Put(sheet.get(), 60, c);
+  Put(sheet.get(), EDGE_WALL_EAST_END, c);
   DrawRockWithRims(c, EAST, nullptr);
-  Put(sheet.get(), 32, c);
+  Put(sheet.get(), RIM_EAST_ODD, c);
   DrawRockWithRims(c, EAST, nullptr);
   ChipRim(c, EAST, 22);
-  Put(sheet.get(), 40, c);
+  Put(sheet.get(), RIM_EAST_EVEN, c);
   DrawRockWithRims(c, EAST, nullptr);
-  Put(sheet.get(), 48, c);
-  for (int tile : {8, 16, 24}) {
+  Put(sheet.get(), EDGE_WALL_WEST_WALL_ABOVE, c);
+  for (int k = 0; k < 3; ++k) {
     DrawRockWithRims(c, EAST, nullptr);
-    Put(sheet.get(), tile, c);
+    Put(sheet.get(), FACE_WALL_WEST_WALL + BAND_STEP * k, c);
   }
   DrawRockWithRims(c, WEST, nullptr);
-  Put(sheet.get(), 37, c);
+  Put(sheet.get(), RIM_WEST_ODD, c);
   DrawRockWithRims(c, WEST, nullptr);
   ChipRim(c, WEST, 30);
-  Put(sheet.get(), 45, c);
+  Put(sheet.get(), RIM_WEST_EVEN, c);
   DrawRockWithRims(c, WEST, nullptr);
-  Put(sheet.get(), 53, c);
-  for (int tile : {13, 21, 29}) {
+  Put(sheet.get(), EDGE_WALL_EAST_WALL_ABOVE, c);
+  for (int k = 0; k < 3; ++k) {
     DrawRockWithRims(c, WEST, nullptr);
-    Put(sheet.get(), tile, c);
+    Put(sheet.get(), FACE_WALL_EAST_WALL + BAND_STEP * k, c);
   }
-  DrawRockWithRims(c, NORTH | WEST, &floorPattern[43 % 5]);
-  Put(sheet.get(), 43, c);
-  DrawRockWithRims(c, NORTH | EAST, &floorPattern[50 % 5]);
-  Put(sheet.get(), 50, c);
+  DrawRockWithRims(c, NORTH | WEST, &floorPattern[EDGE_OPEN_WEST_CORNER % VARIANTS]);
+  Put(sheet.get(), EDGE_OPEN_WEST_CORNER, c);
+  DrawRockWithRims(c, NORTH | EAST, &floorPattern[EDGE_OPEN_EAST_CORNER % VARIANTS]);
+  Put(sheet.get(), EDGE_OPEN_EAST_CORNER, c);
   DrawRock(c);
   ApplyInnerCorner(c, EAST);
-  Put(sheet.get(), 56, c);
+  Put(sheet.get(), EDGE_WALL_WEST_WALL, c);
   DrawRock(c);
   ApplyInnerCorner(c, WEST);
-  Put(sheet.get(), 61, c);
+  Put(sheet.get(), EDGE_WALL_EAST_WALL, c);
 
   // Front faces.
   for (int band = 0; band < 3; ++band) {
+    const int down = BAND_STEP * band;
     for (int v = 0; v < 2; ++v) {
       DrawFace(c, band, v, NO_END);
-      Put(sheet.get(), 10 + 8 * band + v, c);
+      Put(sheet.get(), FACE_TOP + down + v, c);
     }
     DrawFace(c, band, 0, OPEN_LEFT);
-    Put(sheet.get(), 39 + 8 * band, c);
+    Put(sheet.get(), FACE_OPEN_WEST_END + down, c);
     DrawFace(c, band, 1, OPEN_RIGHT);
-    Put(sheet.get(), 6 + 8 * band, c);
+    Put(sheet.get(), FACE_OPEN_EAST_END + down, c);
     DrawFace(c, band, 0, WALL_LEFT);
-    Put(sheet.get(), 9 + 8 * band, c);
+    Put(sheet.get(), FACE_WALL_WEST_END + down, c);
     DrawFace(c, band, 1, WALL_RIGHT);
-    Put(sheet.get(), 12 + 8 * band, c);
+    Put(sheet.get(), FACE_WALL_EAST_END + down, c);
   }
   return sheet;
 }
