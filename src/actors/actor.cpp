@@ -71,7 +71,8 @@ void TCharacterActor::PlaySound(SAMPLE* sample) {
   }
   if (entry != nullptr && entry->TicksLeft > 0) return;
   if (entry == nullptr) {
-    // A sample not yet heard takes the entry that has been quiet longest.
+    // A sample not started before takes an entry that has played out; with four samples to a
+    // set there always is one.
     entry = &*std::min_element(Playing.begin(), Playing.end(),
                                [](const TSoundPlaying& a, const TSoundPlaying& b) {
                                  return a.TicksLeft < b.TicksLeft;

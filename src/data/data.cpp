@@ -39,9 +39,11 @@ TDataFileBytes DataFileBytes;
 namespace {
 
 constexpr int TILE_SET_SIZE = 512;
-constexpr int SAMPLE_COUNT = 12;
-// The knight's pair of panels, then the torch-bearer's own.
+// The objects read of each file, from the first: the tile set; the knight's pair of panels,
+// then the torch-bearer's own; three groups of four sounds.
+constexpr int TILE_SET_OBJECTS = 1;
 constexpr int GUI_OBJECTS = 4;
+constexpr int SAMPLE_COUNT = 12;
 
 const char* const SHEETS[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
 
@@ -178,14 +180,9 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
 
 DatafilePtr LoadDatafile(const std::string& fileName) { return LoadChosenObjects(fileName, ReadEveryObject); }
 
-DatafilePtr LoadDatafile(const std::string& fileName, int usedObjects) {
-  const size_t used = static_cast<size_t>(std::max(usedObjects, 0));
-  return LoadChosenObjects(fileName, ChooseFirst(used));
-}
-
 TObjectChooser ChooseObjectsOf(const std::string& fileName) {
   if (fileName == "sprites.dat") return ChooseSheets({std::begin(SHEETS), std::end(SHEETS)});
-  if (fileName == "tileset.dat") return ChooseFirst(1);
+  if (fileName == "tileset.dat") return ChooseFirst(TILE_SET_OBJECTS);
   if (fileName == "gui.dat") return ChooseFirst(GUI_OBJECTS);
   return ChooseFirst(SAMPLE_COUNT);
 }

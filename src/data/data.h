@@ -59,11 +59,8 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
                                                        const std::string& objectName);
 // Loads a whole datafile from DataPath + file, checked whole before any object is made. Fonts,
 // MIDI tunes and RLE and compiled sprites keep their type and name with no data, never read.
-// Called by the tests and tools.
+// Called by the tests, which compare it with load_datafile.
 DatafilePtr LoadDatafile(const std::string& fileName);
-// The same, with only the first usedObjects objects read: the others are passed over as above.
-// Called by LoadData with the objects each file must hold.
-DatafilePtr LoadDatafile(const std::string& fileName, int usedObjects);
 // Which objects of the data file `fileName` LoadData reads, the others being passed over: the
 // first of each sheet's name in sprites.dat, the first 1, 4 and 12 objects of the others. A new
 // chooser for every file checked. Called by LoadData and the fuzz target.

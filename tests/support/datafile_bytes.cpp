@@ -1,6 +1,7 @@
 // The bytes of datafiles as the tests take them apart.
 #include "datafile_bytes.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -13,8 +14,18 @@ constexpr uint32_t NAME = 0x4E414D45u;
 }  // namespace
 
 std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  // Read in one go: the generated sheets are 50 MB, and the sanitizer build reads slowly byte by byte.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return "";
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+void CopyBytes(const std::string& from, std::vector<unsigned char>& to) {
+  to.resize(from.size());
+  if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

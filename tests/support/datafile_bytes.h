@@ -10,6 +10,8 @@
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// As the loader's memory source hands a file over (DataFileBytes).
+void CopyBytes(const std::string& from, std::vector<unsigned char>& to);
 
 uint32_t GetLong(const std::string& bytes, size_t at);
 void PutLong(std::string& bytes, size_t at, uint32_t value);

@@ -18,6 +18,7 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "datafile_bytes.h"
 #include "data_objects.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
@@ -46,10 +47,7 @@ std::vector<TDatafileObject> SmallObjects(const std::string& file) {
   return sounds;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const fs::path& path) { return ReadBytes(path); }
 
 
 uint32_t GetLong(const std::string& s, size_t at) {
@@ -196,7 +194,7 @@ class RobustData : public testing::Test {
     DataFileBytes = [this](const std::string& name, std::vector<unsigned char>& bytes) {
       const auto file = Current.find(name);
       if (file == Current.end()) return false;
-      bytes.assign(file->second.begin(), file->second.end());
+      CopyBytes(file->second, bytes);
       return true;
     };
   }

@@ -13,6 +13,7 @@
 #include "actors/actor.h"
 #include "art/tiles.h"
 #include "data/data.h"
+#include "datafile_bytes.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
@@ -135,10 +136,7 @@ TEST(DataFilesTest, TileSetIsStoredAsDrawnAndOpaque) {
   }
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const fs::path& path) { return ReadBytes(path); }
 
 
 // Cut short and bit-flipped copies of every generated file, handed to the loader in memory:
@@ -158,7 +156,7 @@ TEST(DataFilesTest, DamagedCopiesNeverCrashTheLoader) {
   fs::remove(small);
   files["sprites.dat"] = smallSprites;
   DataFileBytes = [&files](const std::string& name, std::vector<unsigned char>& bytes) {
-    bytes.assign(files.at(name).begin(), files.at(name).end());
+    CopyBytes(files.at(name), bytes);
     return true;
   };
   auto load = [](const std::string& file) {

@@ -394,6 +394,21 @@ TEST(ZombieSounds, ParryIsADullThudAndSwingAHeavyLowWhoosh) {
   EXPECT_GT(swing.size(), sword.size());
 }
 
+// A blow that lands puts its victim in the hurt state, and no blow hurts him again before it is
+// over: a pain no longer than that state is heard for every blow, never held back because the
+// last one still plays. (The knight's swing likewise fits his strike, below.)
+TEST(PainSounds, EndWithinTheHurtStateOfTheirMaker) {
+  EnsureHeadlessAllegro();
+  const struct {
+    TVoice Voice;
+    int HurtTicks;
+  } makers[] = {{TVoice::Heroes, 20}, {TVoice::Skeletons, 25}, {TVoice::Zombies, 40}};
+  for (const auto& m : makers) {
+    SamplePtr pain = MakeSound(m.Voice, TSoundKind::Pain);
+    EXPECT_LE(SampleTicks(pain.get()), m.HurtTicks) << "voice " << static_cast<int>(m.Voice);
+  }
+}
+
 // A thump, not a rumble: high-passed, so no offset and little below 200 Hz.
 TEST(ZombieSounds, ParryIsHighPassed) {
   const TWave parry = Made(TVoice::Zombies, TSoundKind::Parry);

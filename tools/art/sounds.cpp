@@ -313,19 +313,21 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
         }
       }
       break;
+    // Each pain is over by the time its maker's hurt state is (heroes 0.2 s, skeletons 0.25,
+    // zombies 0.4): the next blow that lands is heard, not held back as a restart.
     case TSoundKind::Pain:
       switch (voice) {
         case TVoice::Heroes:
-          return Finish(Envelope(Voice(0.28f, 165, 110, {650, 1200, 2500}, {450, 900, 2400}, 0.15f,
+          return Finish(Envelope(Voice(0.2f, 165, 110, {650, 1200, 2500}, {450, 900, 2400}, 0.15f,
                                        0.1f, 0.4f, 41), 0.06f, 0.5f));
         case TVoice::Skeletons: {
-          TWave crack = Envelope(Rattle(0.3f, 45, 42), 0.01f, 0.6f);
-          TWave hiss = Envelope(Voice(0.3f, 330, 240, {700, 1700, 2900}, {550, 1400, 2700}, 0.6f, 0.3f,
+          TWave crack = Envelope(Rattle(0.25f, 45, 42), 0.01f, 0.6f);
+          TWave hiss = Envelope(Voice(0.25f, 330, 240, {700, 1700, 2900}, {550, 1400, 2700}, 0.6f, 0.3f,
                                       1.0f, 43), 0.1f, 0.5f);
           return Finish(Add(crack, hiss, 0.7f));
         }
         case TVoice::Zombies: {
-          TWave grunt = Voice(0.42f, 105, 72, {550, 900, 2300}, {380, 800, 2200}, 0.3f, 0.15f, 1.0f, 44);
+          TWave grunt = Voice(0.4f, 105, 72, {550, 900, 2300}, {380, 800, 2200}, 0.3f, 0.15f, 1.0f, 44);
           return Finish(Envelope(Muffle(Gurgle(grunt, 0.4f, 45), 1600), 0.05f, 0.5f));
         }
       }
