@@ -12,6 +12,8 @@ TITLE_LINES = [
     (24, "Game concept prototype", GREY),
     (240, "Press [Esc] to exit", WHITE),
     (248, "Press any other key to test it", WHITE),
+    # The keys as configured; these are the defaults.
+    (300, "W A S D walk   T strike   P pause   F12 picture", GREY),
 ]
 CREDIT_Y = 448
 
