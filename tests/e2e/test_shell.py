@@ -34,7 +34,10 @@ def test_title_screen_window_and_esc(ctx):
     with ctx.display() as display, ctx.start(display, "-windowed") as game:
         game.wait_window()
         check(game.geometry() == (640, 480), "window is %dx%d" % game.geometry())
-        shot = game.wait_screen(is_title, "the title screen")
+        # A picture taken while the last fade step is being copied to the window can show its
+        # top finished and its bottom not yet: the credit, drawn last, marks a whole title.
+        shot = game.wait_screen(lambda s: is_title(s) and text_box(s, GREY, CREDIT_Y),
+                                "the title screen")
         check((shot.width, shot.height) == (640, 480), "screen picture is %dx%d" % (shot.width, shot.height))
 
         for top, text, colour in TITLE_LINES:
