@@ -97,6 +97,26 @@ def test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle(ctx):
     each_desktop(run)
 
 
+def test_15_and_16_bit_desktops_present_scaled(ctx):
+    errors = []
+
+    def run(depth):
+        try:
+            with ctx.display(size="1920x1080x%d" % depth) as display, ctx.start(display) as game:
+                game.wait_window()
+                title = game.wait_screen(is_title, "the title at %d bits" % depth, timeout=30)
+                check_scaled(game.screen(), title, 2, "the title at %d bits" % depth)
+                game.leave(0, " at %d bits" % depth)
+        except Exception as error:  # reported below with its depth
+            errors.append("%d bits: %s" % (depth, error))
+    threads = [threading.Thread(target=run, args=(depth,)) for depth in (15, 16)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    check(not errors, "; ".join(errors))
+
+
 def test_the_error_band_is_scaled_too(ctx):
     data = {f: os.path.join(ctx.data, f) for f in harness.DATA_FILES if f != "gui.dat"}
 
@@ -265,6 +285,7 @@ def test_a_refused_desktop_mode_falls_back_to_640x480_then_a_window(ctx):
 if __name__ == "__main__":
     harness.main([
         test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle,
+        test_15_and_16_bit_desktops_present_scaled,
         test_the_error_band_is_scaled_too,
         test_window_scale_from_the_file_and_the_command_line,
         test_fades_still_take_their_frames,
