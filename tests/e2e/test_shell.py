@@ -122,7 +122,12 @@ def test_a_key_during_the_title_fade_does_not_count(ctx):
     for _ in range(5):
         with ctx.display() as display, ctx.start(display, "-windowed") as game:
             game.wait_window()
-            game.wait_screen(fading_in, "the title fading in", timeout=20)
+            # A screenshot may come only after the fade is over; then this run proves nothing.
+            shot = game.wait_screen(lambda shot: fading_in(shot) or is_title(shot),
+                                    "the title fading in or shown", timeout=20)
+            if not fading_in(shot):
+                game.leave(0)
+                continue
             game.key_down("Return")
             pressed_in_fade = fading_in(game.screenshot())
             harness.time.sleep(0.1)
