@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit tests, the sanitizer build of them, and the
-# end-to-end tests under Xvfb. Exits non-zero when anything fails; a second run with nothing
-# changed since the last passing one does nothing.
+# Builds everything and runs every test, in this order:
+#  1. tools/deps.sh: installs the Debian packages the build and the tests need, if any are missing;
+#  2. builds build/ (RelWithDebInfo: the game, the tools and the data files they generate, the
+#     unit tests, the benchmarks and the package's files) and build-asan/ (Debug with the address
+#     and undefined-behaviour sanitizers);
+#  3. cppcheck over src/ and tools/;
+#  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
+#     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
+#  5. in build/: every ctest test: the unit tests with the test-name check, the end-to-end tests
+#     (-L e2e, each test function its own entry, each under its own Xvfb) and the package's
+#     (-L package: the .deb built, linted and played unpacked);
+#  6. builds build-fuzz/ with clang and runs the datafile check's fuzz target for 45 seconds.
+# Exits non-zero when anything fails; a second run with nothing changed since the last passing
+# one does nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
