@@ -7,9 +7,10 @@
 #  3. cppcheck over src/ and tools/;
 #  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#  5. in build/: every ctest test: the unit tests with the test-name check, the end-to-end tests
-#     (-L e2e, each test function its own entry, each under its own Xvfb) and the package's
-#     (-L package: the .deb built, linted and played unpacked);
+#  5. at the same time, in build/: every ctest test: the unit tests with the test-name check, the
+#     end-to-end tests (-L e2e, each test function its own entry, each under its own Xvfb) and
+#     the package's (-L package: the .deb built, linted and played unpacked); the two reports
+#     are kept in build-asan/ctest.log and build/ctest.log and shown when both are done;
 #  6. builds build-fuzz/ with clang and runs the datafile check's fuzz target for 45 seconds.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
@@ -44,8 +45,20 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
 export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
-(cd build && ctest --output-on-failure -j"$jobs")
+# The two trees' tests run side by side: the end-to-end tests mostly wait on the game, and the
+# sanitized unit tests fill the processors meanwhile. Each report is shown whole once both end.
+echo "Running the tests of build-asan/ and build/ side by side..."
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized") >build-asan/ctest.log 2>&1 &
+sanitized=$!
+status=0
+(cd build && ctest --output-on-failure -j"$jobs") >build/ctest.log 2>&1 || status=1
+wait "$sanitized" || status=1
+for tree in build-asan build; do
+  echo "== $tree"
+  # Only the outcome of each test and the reports of failures; the progress lines add nothing.
+  grep -v '^ *Start ' "$tree/ctest.log" || true
+done
+[ "$status" -eq 0 ] || exit 1
 
 # The datafile check's libFuzzer target, in a tree of its own built with clang (the core only),
 # run for 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints
