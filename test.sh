@@ -2,16 +2,18 @@
 # Builds everything and runs every test, in this order:
 #  1. tools/deps.sh: installs the Debian packages the build and the tests need, if any are missing;
 #  2. builds build/ (RelWithDebInfo: the game, the tools and the data files they generate, the
-#     unit tests, the benchmarks and the package's files) and build-asan/ (Debug with the address
-#     and undefined-behaviour sanitizers);
+#     unit tests, the benchmarks and the package's files), build-asan/ (Debug with the address
+#     and undefined-behaviour sanitizers) and build-fuzz/ (clang, the core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
-#     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#  5. at the same time, in build/: every ctest test: the unit tests with the test-name check, the
-#     end-to-end tests (-L e2e, each test function its own entry, each under its own Xvfb) and
-#     the package's (-L package: the .deb built, linted and played unpacked); the two reports
-#     are kept in build-asan/ctest.log and build/ctest.log and shown when both are done;
-#  6. builds build-fuzz/ with clang and runs the datafile check's fuzz target for 45 seconds.
+#  4. then three runs at once, their reports kept in build-asan/ctest.log, build/ctest.log and
+#     build-fuzz/run.log and shown when all are done:
+#     - in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
+#       (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
+#     - in build/: every ctest test: the unit tests with the test-name check, the end-to-end
+#       tests (-L e2e, each test function its own entry, each under its own Xvfb) and the
+#       package's (-L package: the .deb built, linted and played unpacked);
+#     - the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its
+#       runs per second and coverage; any finding fails.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
 set -euo pipefail
@@ -39,34 +41,38 @@ cmake --build build -j"$jobs"
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
+# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only).
+[ -f build-fuzz/CMakeCache.txt ] ||
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
   --inline-suppr --std=c++17 -I src src tools
 
 export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The two trees' tests run side by side: the end-to-end tests mostly wait on the game, and the
-# sanitized unit tests fill the processors meanwhile. Each report is shown whole once both end.
-echo "Running the tests of build-asan/ and build/ side by side..."
+# The two trees' tests and the fuzz target run side by side: the end-to-end tests mostly wait on
+# the game, and the sanitized unit tests and the fuzzer (one process, 45 seconds from the corpus
+# in tests/fuzz/corpus, one data file an input) fill the processors meanwhile. Each report is
+# shown whole once all three are done.
+echo "Running the tests of build-asan/ and build/ and the fuzz target side by side..."
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized") >build-asan/ctest.log 2>&1 &
 sanitized=$!
+tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
+fuzzing=$!
 status=0
 (cd build && ctest --output-on-failure -j"$jobs") >build/ctest.log 2>&1 || status=1
 wait "$sanitized" || status=1
+wait "$fuzzing" || status=1
 for tree in build-asan build; do
   echo "== $tree"
   # Only the outcome of each test and the reports of failures; the progress lines add nothing.
   grep -v '^ *Start ' "$tree/ctest.log" || true
 done
+echo "== build-fuzz"
+cat build-fuzz/run.log
 [ "$status" -eq 0 ] || exit 1
-
-# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only),
-# run for 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints
-# the runs per second and the coverage, and any finding fails.
-[ -f build-fuzz/CMakeCache.txt ] ||
-  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs"
-tests/fuzz/run.sh 45
 
 echo "$current" > "$stamp"
 echo "All tests passed."
