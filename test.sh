@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+<<<<<<< HEAD
 # Builds everything and runs every test, in this order:
 #  1. tools/deps.sh: installs the Debian packages the build and the tests need, if any are missing;
 #  2. builds build/ (RelWithDebInfo: the game, the tools and the data files they generate, the
@@ -16,6 +17,12 @@
 #       runs per second and coverage; any finding fails.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
+=======
+# Builds everything with warnings as errors and runs every test: unit tests, the sanitizer
+# build of them, the end-to-end tests under Xvfb, and the Debian packages built twice, checked
+# and compared. Exits non-zero when anything fails; a second run with nothing changed since the
+# last passing one does nothing.
+>>>>>>> main
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -23,7 +30,10 @@ jobs=$(nproc)
 
 # Fingerprint of every file the build and the tests read (build trees and git's own files aside).
 fingerprint() {
-  find . \( -path ./build -o -path ./build-asan -o -path ./build-fuzz -o -path ./.git -o -name __pycache__ \) -prune \
+  find . \( -path ./build -o -path ./build-asan -o -path ./build-fuzz -o -path ./.git -o -name __pycache__ \
+    -o -path './obj-*' -o -path ./debian/tmp -o -path ./debian/.debhelper -o -path ./debian/zarvedel \
+    -o -path ./debian/zarvedel-data -o -path ./debian/files -o -name '*.substvars' \
+    -o -name debhelper-build-stamp -o -name '*.debhelper.log' \) -prune \
     -o -type f -print0 |
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
 }
@@ -34,11 +44,11 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$current" ]; then
   exit 0
 fi
 
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configured every time, so a tree first made by ./run.sh also gets -Werror.
+cmake -S . -B build -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 
-[ -f build-asan/CMakeCache.txt ] ||
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
 # The datafile check's libFuzzer target, in a tree of its own built with clang (the core only).
@@ -50,8 +60,9 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
   --inline-suppr --std=c++17 -I src src tools
 
 export PYTHONDONTWRITEBYTECODE=1
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+<<<<<<< HEAD
 # The two trees' tests and the fuzz target run side by side: the end-to-end tests mostly wait on
 # the game, and the sanitized unit tests and the fuzzer (one process, 45 seconds from the corpus
 # in tests/fuzz/corpus, one data file an input) fill the processors meanwhile. Each report is
@@ -73,6 +84,22 @@ done
 echo "== build-fuzz"
 cat build-fuzz/run.log
 [ "$status" -eq 0 ] || exit 1
+=======
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
+(cd build && ctest --output-on-failure -j"$jobs" -LE package)
+# The two package builds run side by side, each with half the processors; alone, so that their
+# load does not slow the timed end-to-end tests above.
+(cd build && ctest --output-on-failure -j"$jobs" -L package)
+
+# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only),
+# run for 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints
+# the runs per second and the coverage, and any finding fails.
+[ -f build-fuzz/CMakeCache.txt ] ||
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
+cmake -S . -B build-fuzz -DZARVEDEL_WERROR=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+tests/fuzz/run.sh 45
+>>>>>>> main
 
 echo "$current" > "$stamp"
 echo "All tests passed."

@@ -107,6 +107,7 @@ def measured_run(ctx, stats_path, options):
     os.environ["ZARVEDEL_STATS_FILE"] = stats_path
     with ctx.display(size=options.desktop) as display:
         game = ctx.start(display, *options.game_args)
+        game.shown_scale = options.shown_scale
         launched = time.monotonic_ns()
         with game:
             game.wait_window()
@@ -155,6 +156,9 @@ def main():
                         help="size and depth of the Xvfb desktop, WIDTHxHEIGHTxDEPTH")
     parser.add_argument("--target", type=float, default=TARGET_CPU_PERCENT,
                         help="the most CPU use allowed, in per cent of one core")
+    parser.add_argument("--shown-scale", type=int, default=None,
+                        help="the scale the game shows its picture at, when not the largest that "
+                             "fits the screen (1 for a game that does not scale)")
     parser.add_argument("game_args", nargs="*", help="arguments for the game, after --")
     options = parser.parse_args()
     options.game_args = options.game_args or ["-windowed"]

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-# The README's pictures: the title screen and a moment of play, taken from the built game.
+# The README's pictures: the title screen, a moment of play, and full screen on a wide desktop.
 """Runs the built game (it builds nothing) in a window under its own Xvfb and writes
 
-  docs/title.png   the title screen, fully faded in
-  docs/play.png    the knight and the torch-bearer met by the monsters of the next room
+  docs/title.png       the title screen, fully faded in
+  docs/play.png        the knight and the torch-bearer met by the monsters of the next room
 
 both 640 x 480, the game window's contents. Levels are random: the script starts games until one
-has a monsters' room beside the start room, then walks the knight into it.
+has a monsters' room beside the start room, then walks the knight into it. Then it starts the
+game full screen on a 1920 x 1080 desktop of its own and writes
+
+  docs/fullscreen.png  the whole desktop a moment into a game, the picture at twice its size
 
   python3 tools/make_screenshots.py [--build build] [--out docs]
 """
@@ -83,9 +86,20 @@ def main():
         game.wait_screen(harness.is_title, "the title after the game", timeout=20)
         game.key("Escape")
         harness.check(game.wait_exit() == 0, "the game did not end cleanly")
+
+    with ctx.display(size="1920x1080x24") as display, ctx.start(display) as game:
+        game.wait_window()
+        game.start_game(1)
+        game.hold(["d"], 1.0)
+        time.sleep(1.0)
+        save_png(game.screen(), os.path.join(options.out, "fullscreen.png"))
+        game.press("Escape")
+        game.wait_screen(harness.is_title, "the title after the full-screen game", timeout=20)
+        game.key("Escape")
+        harness.check(game.wait_exit() == 0, "the full-screen game did not end cleanly")
     if not os.listdir(ctx.artifacts):
         os.rmdir(ctx.artifacts)
-    for name in ("title.png", "play.png"):
+    for name in ("title.png", "play.png", "fullscreen.png"):
         path = os.path.join(options.out, name)
         size = subprocess.run(["identify", "-format", "%wx%h", path], stdout=subprocess.PIPE,
                               check=True).stdout.decode()

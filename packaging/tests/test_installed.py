@@ -1,7 +1,7 @@
 # The packaged game end to end: unpacked into a scratch root and started through its launcher.
-"""python3 test_installed.py --deb-dir <folder holding zarvedel_*.deb>
+"""python3 test_installed.py --deb-dir <folder holding zarvedel_*.deb and zarvedel-data_*.deb>
 
-The package is unpacked with dpkg-deb -x into a scratch folder, never installed: the launcher
+The packages are unpacked with dpkg-deb -x into a scratch folder, never installed: the launcher
 finds the game and the data beside itself, so the unpacked usr/games/zarvedel plays the unpacked
 game. Each run gets a scratch HOME and starts in an empty folder that is made read-only.
 """
@@ -75,7 +75,12 @@ def test_first_and_second_start_play_in_the_players_folder(ctx):
         with Launch(ctx, display, "-windowed") as game:
             folder = game.player_folder()
             game.wait_window()
-            check(game.mapped(), "-windowed did not reach the game")
+            # The window is found by name as soon as it exists, which on a busy machine can be
+            # a moment before it is shown.
+            try:
+                harness.wait_until(game.mapped, 10, "the window shown")
+            except harness.Failure:
+                check(False, "-windowed did not reach the game")
             game.start_game(1)
             game.press("F12", 0.3)
             shot = os.path.join(folder, "shoot0.pcx")
@@ -173,12 +178,14 @@ def test_arguments_and_exit_status_pass_through_untouched(ctx):
 
 
 def unpack(deb_dir):
-    debs = glob.glob(os.path.join(deb_dir, "zarvedel_*.deb"))
-    if len(debs) != 1:
-        print("expected one zarvedel_*.deb in %s, found %s" % (deb_dir, debs))
-        sys.exit(1)
+    """Both packages, the program's and the data's, unpacked into one scratch root."""
     root = tempfile.mkdtemp(prefix="zarvedel_root_")
-    subprocess.run(["dpkg-deb", "-x", debs[0], root], check=True)
+    for pattern in ("zarvedel_*.deb", "zarvedel-data_*.deb"):
+        debs = glob.glob(os.path.join(deb_dir, pattern))
+        if len(debs) != 1:
+            print("expected one %s in %s, found %s" % (pattern, deb_dir, debs))
+            sys.exit(1)
+        subprocess.run(["dpkg-deb", "-x", debs[0], root], check=True)
     return root
 
 

@@ -48,10 +48,11 @@ struct TCheckedFile {
 // caller will read it. Objects inside a nested file that is read are all read.
 using TObjectChooser = std::function<bool(size_t index, int32_t type, const TDatafileProperties& properties)>;
 
-// Every object of every type Allegro can read safely.
+// Every object of every type Allegro can read safely. Used by LoadDatafile and the tests.
 bool ReadEveryObject(size_t index, int32_t type, const TDatafileProperties& properties);
 
 // Does Allegro's reader of `type` trust its counts (so that the type is always passed over)?
+// Called by the check for every object, and by the tests comparing with Allegro's loading.
 bool IsPassedOverType(int32_t type);
 
 // The in-memory entry point: checks `size` bytes at `bytes`, which must outlive `file`.
@@ -62,6 +63,7 @@ void CheckDatafile(const unsigned char* bytes, size_t size, const TObjectChooser
 // check's findings are in `file`). Called by the data loader for every data file.
 bool CheckDatafileAt(const std::string& path, const TObjectChooser& choose, TCheckedFile& file);
 
-// Does `object` carry the NAME `name`, compared as Allegro compares names (case aside)?
+// Does `object` carry the NAME `name`, compared as Allegro compares names (case aside)? Called
+// by the data loader to find the sprite sheets.
 bool HasName(const TCheckedObject& object, const std::string& name);
 bool HasName(const TDatafileProperties& properties, const std::string& name);

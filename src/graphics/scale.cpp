@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "graphics/blend.h"
 
@@ -171,6 +170,10 @@ TPacking PackingFor(int depth, BITMAP* picture) {
   return p;
 }
 
+// The longest row made: the game's picture 16 times over (a desktop 10240 pixels wide), 4 bytes
+// a pixel.
+constexpr size_t PICTURE_ROW_BYTES = 640 * 16 * 4;
+
 int BytesPerPixel(int depth) { return depth == 32 ? 4 : depth == 24 ? 3 : 2; }
 
 void ClearSpan(BITMAP* target, int y, int from, int to, int bytes) {
@@ -202,22 +205,31 @@ void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
   const size_t rowBytes = static_cast<size_t>(columns) * scale * bytes;
   // Each row is made once and copied to the N lines of its blocks, so every byte of the
   // target is written once and the picture is read once.
-  std::vector<uint8_t> row(scale > 1 ? rowBytes : 0);
+  alignas(64) static uint8_t row[PICTURE_ROW_BYTES];
+  if (rowBytes > sizeof row) {
+    blit(picture, target, 0, 0, 0, 0, picture->w, picture->h);  // wider than any desktop made
+    return;
+  }
 
   acquire_bitmap(target);
   if (borders) {
     for (int y = 0; y < top; ++y) ClearSpan(target, y, 0, target->w, bytes);
   }
+  // A linear target's first line of a block is made in place and copied to the others; a
+  // banked one may not be read back, and gets its lines from the row.
+  const bool inPlace = is_linear_bitmap(target);
   for (int r = 0; r < rows; ++r) {
     const auto* from = reinterpret_cast<const uint32_t*>(picture->line[firstRow + r]) + firstColumn;
-    if (scale > 1) rowLoop(row.data(), from, columns, scale, depth, packing);
+    if (scale > 1 && !inPlace) rowLoop(row, from, columns, scale, depth, packing);
+    const uint8_t* made = row;
     for (int k = 0; k < scale; ++k) {
       const int y = top + r * scale + k;
       auto* line = reinterpret_cast<uint8_t*>(bmp_write_line(target, y));
-      if (scale > 1) {
-        std::memcpy(line + left * bytes, row.data(), rowBytes);
+      if (k == 0 && (inPlace || scale == 1)) {
+        rowLoop(line + left * bytes, from, columns, scale, depth, packing);
+        made = line + left * bytes;
       } else {
-        rowLoop(line + left * bytes, from, columns, 1, depth, packing);
+        std::memcpy(line + left * bytes, made, rowBytes);
       }
       if (borders) {
         std::memset(line, 0, static_cast<size_t>(left) * bytes);

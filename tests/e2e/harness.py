@@ -368,6 +368,8 @@ class Game:
         os.makedirs(self.cwd)
         os.makedirs(self.home)
         self.keep = keep
+        # The scale screenshot() reads the picture at, when it is not the largest that fits.
+        self.shown_scale = None
         self.extra_env = dict(env or {})
         self.process = None
         self.window_id = None
@@ -527,7 +529,7 @@ class Game:
         """The game's 640 x 480 picture, taken from the screen: at scale N each of its pixels
         is the top-left one of an N x N block, centred on the screen (see unscaled). Without
         `scale`, the largest that fits the screen."""
-        return unscaled(self.screen(), scale)
+        return unscaled(self.screen(), scale or self.shown_scale)
 
     def wait_screen(self, predicate, what, timeout=15):
         """Takes screenshots until `predicate(image)` holds; returns that image."""

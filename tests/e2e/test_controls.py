@@ -8,6 +8,7 @@ joystick events into it. Sound is recorded through ALSA's file plugin as in test
 import contextlib
 import ctypes
 import ctypes.util
+import glob
 import os
 import re
 import shutil
@@ -210,6 +211,12 @@ def test_losing_the_focus_in_full_screen_pauses_too(ctx):
             other_id = harness.wait_until(
                 lambda: game._xdotool("search", "--name", "^xmessage$", check_status=False).split(),
                 10, "the second window")[0].decode()
+            # With no window manager the keyboard goes where the pointer is: over the game's
+            # picture, in the middle of the screen. Then another window takes the focus.
+            shot = game.display.screenshot()
+            game._xdotool("mousemove", str(shot.width // 2), str(shot.height // 2))
+            time.sleep(0.5)
+            check(is_playing(game.fullscreen_picture()), "the pointer's move paused the game")
             game._xdotool("windowfocus", "--sync", other_id)
             harness.wait_until(lambda: is_paused(game.fullscreen_picture()), 10,
                                "the full-screen pause after the focus went")
@@ -285,7 +292,11 @@ def pixmap_size(display_name, pixmap):
 
 
 def desktop_class():
-    with open(os.path.join(SOURCE, "packaging", "zarvedel.desktop.in")) as f:
+    """StartupWMClass of the menu entry, wherever the source keeps it."""
+    entries = glob.glob(os.path.join(SOURCE, "packaging", "*.desktop*")) + \
+        glob.glob(os.path.join(SOURCE, "debian", "*.desktop*"))
+    check(entries, "no desktop entry in packaging/ or debian/")
+    with open(entries[0]) as f:
         found = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M)
     return found.group(1) if found else None
 

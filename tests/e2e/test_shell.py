@@ -12,6 +12,8 @@ TITLE_LINES = [
     (24, "Game concept prototype", GREY),
     (240, "Press [Esc] to exit", WHITE),
     (248, "Press any other key to test it", WHITE),
+    # The keys as configured; these are the defaults.
+    (300, "W A S D walk   T strike   P pause   F12 picture", GREY),
 ]
 CREDIT_Y = 448
 
@@ -32,7 +34,10 @@ def test_title_screen_window_and_esc(ctx):
     with ctx.display() as display, ctx.start(display, "-windowed") as game:
         game.wait_window()
         check(game.geometry() == (640, 480), "window is %dx%d" % game.geometry())
-        shot = game.wait_screen(is_title, "the title screen")
+        # A picture taken while the last fade step is being copied to the window can show its
+        # top finished and its bottom not yet: the credit, drawn last, marks a whole title.
+        shot = game.wait_screen(lambda s: is_title(s) and text_box(s, GREY, CREDIT_Y),
+                                "the title screen")
         check((shot.width, shot.height) == (640, 480), "screen picture is %dx%d" % (shot.width, shot.height))
 
         for top, text, colour in TITLE_LINES:

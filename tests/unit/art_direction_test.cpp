@@ -121,12 +121,12 @@ class TFrame {
 
 // Each sheet drawn once per process, and only when a test asks for it.
 BITMAP* SheetOf(TFigure figure) {
+  // Allegro goes first so that its exit handler runs after the cache is gone: the other way
+  // round the cache outlives Allegro, cannot free its sheets and leaks them.
+  EnsureHeadlessAllegro();
   static std::array<BitmapPtr, 4> sheets;
   BitmapPtr& sheet = sheets[static_cast<int>(figure)];
-  if (!sheet) {
-    EnsureHeadlessAllegro();
-    sheet = DrawCharacterSheet(figure);
-  }
+  if (!sheet) sheet = DrawCharacterSheet(figure);
   return sheet.get();
 }
 

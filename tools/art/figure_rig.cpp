@@ -99,7 +99,8 @@ int LowestFoot(const TView& view, const TBodyShape& shape, const TFooting& footi
   return FootBottom(view, shape, footing.Feet[RIGHT]) >= FootBottom(view, shape, footing.Feet[LEFT]) ? RIGHT : LEFT;
 }
 
-// Fighting stances, feet given along the forward axis from the body's middle.
+// Fighting stances, feet given along the forward axis from the body's middle; the lowest foot
+// on the foot line.
 TFooting PlanStance(const TView& view, const TBodyShape& shape, TPose pose) {
   const float s = shape.Stride;
   float forward[2] = {0, 0}, lift[2] = {0, 0}, spread = 0;
@@ -135,8 +136,8 @@ TFooting PlanWalk(const TView& view, const TBodyShape& shape, int column) {
   const float lowSide = toward > 0.1f ? 1.0f : toward < -0.1f ? -1.0f : 0.0f;
   const float width = shape.HipHalfWidth * shape.WalkSpread;
   auto across = [&](int side) { return side == RIGHT ? width : -width; };
-  // The stepping foot of the standing frame goes straight below the planted one on the screen,
-  // as far apart sideways as the feet stand (a little less), so the two read as a stance.
+  // Where the stepping foot of the standing frame is set down from the planted one, worked
+  // back from where it should show on the screen.
   const TVec f = view.ScreenOf(view.Forward()), r = view.ScreenOf(view.Right());
   const float det = f.X * r.Y - f.Y * r.X;
   auto solve = [&](float sx, float sy, float& alongForward, float& alongRight) {

@@ -3,6 +3,8 @@
 // Each trick is off unless its environment variable is set, so the library is harmless in any
 // other process it lands in (stdbuf, which starts the game, loads it too):
 //   ZARVEDEL_REFUSE_GFX_MODE=1        every set_gfx_mode but the switch to text mode fails
+//   ZARVEDEL_REFUSE_GFX_SIZE=<w>x<h>[f|w],...  set_gfx_mode of that size fails (f: only full
+//                                     screen, w: only a window, neither: both)
 //   ZARVEDEL_HOLD_OPEN=<name>         opening a file named <name> (in any folder) waits while
 //   ZARVEDEL_HOLD_WHILE=<path>        <path> exists; <path>.held is made when the wait begins
 //   ZARVEDEL_REFUSE_BITMAP=<w>x<h>    create_bitmap(w, h) answers nothing while
@@ -118,6 +120,28 @@ int OpenAfterHold(OpenFunction real, const char* path, int flags, va_list rest) 
   return file;
 }
 
+// Whether ZARVEDEL_REFUSE_GFX_SIZE names this mode.
+bool RefusesSize(int card, int w, int h) {
+  const char* list = std::getenv("ZARVEDEL_REFUSE_GFX_SIZE");
+  if (list == nullptr || card == GFX_TEXT) return false;
+  const bool fullscreen = card == GFX_AUTODETECT_FULLSCREEN;
+  std::string entries(list);
+  size_t start = 0;
+  while (start <= entries.size()) {
+    const size_t end = entries.find(',', start);
+    const std::string entry = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    int refusedW = 0, refusedH = 0;
+    char kind = 0;
+    const int read = std::sscanf(entry.c_str(), "%dx%d%c", &refusedW, &refusedH, &kind);
+    if (read >= 2 && refusedW == w && refusedH == h) {
+      if (read == 2 || (kind == 'f' && fullscreen) || (kind == 'w' && !fullscreen)) return true;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,6 +179,7 @@ FILE* fopen64(const char* path, const char* how) {
 int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
   const char* refuse = std::getenv("ZARVEDEL_REFUSE_GFX_MODE");
   if (refuse != nullptr && std::strcmp(refuse, "1") == 0 && card != GFX_TEXT) return -1;
+  if (RefusesSize(card, w, h)) return -1;
   using Function = int (*)(int, int, int, int, int);
   static const Function real = Next<Function>("set_gfx_mode");
   return real(card, w, h, v_w, v_h);
