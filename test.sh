@@ -1,28 +1,24 @@
 #!/usr/bin/env bash
-<<<<<<< HEAD
 # Builds everything and runs every test, in this order:
 #  1. tools/deps.sh: installs the Debian packages the build and the tests need, if any are missing;
-#  2. builds build/ (RelWithDebInfo: the game, the tools and the data files they generate, the
-#     unit tests, the benchmarks and the package's files), build-asan/ (Debug with the address
-#     and undefined-behaviour sanitizers) and build-fuzz/ (clang, the core and the fuzz target);
+#  2. builds, with warnings as errors, build/ (RelWithDebInfo: the game, the tools and the data
+#     files they generate, the unit tests, the benchmarks and the package's files), build-asan/
+#     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
+#     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
 #  4. then three runs at once, their reports kept in build-asan/ctest.log, build/ctest.log and
 #     build-fuzz/run.log and shown when all are done:
 #     - in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #       (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#     - in build/: every ctest test: the unit tests with the test-name check, the end-to-end
-#       tests (-L e2e, each test function its own entry, each under its own Xvfb) and the
-#       package's (-L package: the .deb built, linted and played unpacked);
+#     - in build/: every ctest test but the package's: the unit tests with the test-name check
+#       and the end-to-end tests (-L e2e, each test function its own entry, each under its own
+#       Xvfb);
 #     - the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its
-#       runs per second and coverage; any finding fails.
+#       runs per second and coverage; any finding fails;
+#  5. in build/, alone: the package's tests (-L package: the Debian packages built twice,
+#     checked and compared, and played unpacked).
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
-=======
-# Builds everything with warnings as errors and runs every test: unit tests, the sanitizer
-# build of them, the end-to-end tests under Xvfb, and the Debian packages built twice, checked
-# and compared. Exits non-zero when anything fails; a second run with nothing changed since the
-# last passing one does nothing.
->>>>>>> main
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -54,6 +50,7 @@ cmake --build build-asan -j"$jobs"
 # The datafile check's libFuzzer target, in a tree of its own built with clang (the core only).
 [ -f build-fuzz/CMakeCache.txt ] ||
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
+cmake -S . -B build-fuzz -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
@@ -62,7 +59,6 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
 export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-<<<<<<< HEAD
 # The two trees' tests and the fuzz target run side by side: the end-to-end tests mostly wait on
 # the game, and the sanitized unit tests and the fuzzer (one process, 45 seconds from the corpus
 # in tests/fuzz/corpus, one data file an input) fill the processors meanwhile. Each report is
@@ -73,7 +69,7 @@ sanitized=$!
 tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
 fuzzing=$!
 status=0
-(cd build && ctest --output-on-failure -j"$jobs") >build/ctest.log 2>&1 || status=1
+(cd build && ctest --output-on-failure -j"$jobs" -LE package) >build/ctest.log 2>&1 || status=1
 wait "$sanitized" || status=1
 wait "$fuzzing" || status=1
 for tree in build-asan build; do
@@ -84,22 +80,9 @@ done
 echo "== build-fuzz"
 cat build-fuzz/run.log
 [ "$status" -eq 0 ] || exit 1
-=======
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
-(cd build && ctest --output-on-failure -j"$jobs" -LE package)
 # The two package builds run side by side, each with half the processors; alone, so that their
 # load does not slow the timed end-to-end tests above.
 (cd build && ctest --output-on-failure -j"$jobs" -L package)
-
-# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only),
-# run for 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints
-# the runs per second and the coverage, and any finding fails.
-[ -f build-fuzz/CMakeCache.txt ] ||
-  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
-cmake -S . -B build-fuzz -DZARVEDEL_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$jobs"
-tests/fuzz/run.sh 45
->>>>>>> main
 
 echo "$current" > "$stamp"
 echo "All tests passed."
