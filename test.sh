@@ -6,17 +6,14 @@
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
 #     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. then three runs at once, their reports kept in build-asan/ctest.log, build/ctest.log and
-#     build-fuzz/run.log and shown when all are done:
-#     - in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
-#       (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#     - in build/: every ctest test but the package's: the unit tests with the test-name check
-#       and the end-to-end tests (-L e2e, each test function its own entry, each under its own
-#       Xvfb);
-#     - the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its
-#       runs per second and coverage; any finding fails;
-#  5. in build/, alone: the package's tests (-L package: the Debian packages built twice,
-#     checked and compared, and played unpacked).
+#  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
+#     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
+#  5. in build/: every ctest test but the package's: the unit tests with the test-name check
+#     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
+#     Xvfb); then the package's tests (-L package: the Debian packages built twice, checked and
+#     compared, and played unpacked);
+#  6. the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its runs
+#     per second and coverage; any finding fails.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
 set -euo pipefail
@@ -59,30 +56,15 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
 export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The two trees' tests and the fuzz target run side by side: the end-to-end tests mostly wait on
-# the game, and the sanitized unit tests and the fuzzer (one process, 45 seconds from the corpus
-# in tests/fuzz/corpus, one data file an input) fill the processors meanwhile. Each report is
-# shown whole once all three are done.
-echo "Running the tests of build-asan/ and build/ and the fuzz target side by side..."
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized") >build-asan/ctest.log 2>&1 &
-sanitized=$!
-tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
-fuzzing=$!
-status=0
-(cd build && ctest --output-on-failure -j"$jobs" -LE package) >build/ctest.log 2>&1 || status=1
-wait "$sanitized" || status=1
-wait "$fuzzing" || status=1
-for tree in build-asan build; do
-  echo "== $tree"
-  # Only the outcome of each test and the reports of failures; the progress lines add nothing.
-  grep -v '^ *Start ' "$tree/ctest.log" || true
-done
-echo "== build-fuzz"
-cat build-fuzz/run.log
-[ "$status" -eq 0 ] || exit 1
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
+(cd build && ctest --output-on-failure -j"$jobs" -LE package)
 # The two package builds run side by side, each with half the processors; alone, so that their
 # load does not slow the timed end-to-end tests above.
 (cd build && ctest --output-on-failure -j"$jobs" -L package)
+
+# Run 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints the
+# runs per second and the coverage, and any finding fails. Alone, so that its rate is its own.
+tests/fuzz/run.sh 45
 
 echo "$current" > "$stamp"
 echo "All tests passed."
