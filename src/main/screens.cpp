@@ -39,6 +39,8 @@ bool NextKey(int& k) {
     if (QuitRequested()) return false;
     if (!IsDisplaySwitch(k)) return true;
     SwitchDisplay();
+    // The key repeats that piled up while the mode changed would switch it back and forth.
+    clear_keybuf();
   }
 }
 

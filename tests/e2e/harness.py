@@ -443,8 +443,13 @@ class Game:
                 raise Failure("the game ended (status %s) before its window appeared; stdout: %r"
                               % (self.process.returncode, self.stdout))
             out = self._xdotool("search", "--name", "^%s$" % WINDOW_NAME, check_status=False)
-            ids = out.split()
-            return ids[0].decode() if ids else None
+            # xdotool matches names regardless of case, and until its mode is set the window
+            # bears the program's own name, "zarvedel": only the exact caption counts.
+            for window in out.split():
+                name = self._xdotool("getwindowname", window.decode(), check_status=False)
+                if name.decode(errors="replace").strip() == WINDOW_NAME:
+                    return window.decode()
+            return None
         self.window_id = wait_until(find, timeout, "the game window")
         return self.window_id
 

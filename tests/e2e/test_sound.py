@@ -9,8 +9,8 @@ clipped, the first ones louder on the left, the last ones on the right.
 
 Then a fight: the knight walks towards a lair and strikes away while its monsters come at him.
 tests/support/sound_starts finds in the recording where each sample of sound.dat starts and at
-which pan; no sample may start again at the same pan less than 100 ms after itself (one blow
-that overlaps its victim on many ticks is one sound). The null device takes the sound faster
+which pan; no hero sample may start again at the same pan less than 100 ms after itself (one
+blow that overlaps its victim on many ticks is one sound). The null device takes the sound faster
 than a sound card, which stretches the silences in the file but never brings two starts closer."""
 
 import array
@@ -228,12 +228,14 @@ def sample_starts(recording, data):
 
 
 def restarts(starts):
-    """Pairs of starts of one sample at about one pan less than RESTART_GAP apart. The monsters'
-    calls are left out: a lair's monsters spot the heroes together and call out on neighbouring
-    ticks, and two of them standing in one column share a pan; they are different characters,
-    each calling once."""
+    """Pairs of starts of one hero sample at about one pan less than RESTART_GAP apart. The
+    monsters' samples are left out: a lair's monsters spot the heroes together and call out on
+    neighbouring ticks, and they crowd onto the one spot from which they reach the knight and
+    swing from there together; at one pan, several of them cannot be told apart in a recording.
+    The two heroes stand apart, and the knight's parries and pains are the starts that one blow
+    used to make again on every tick."""
     found = []
-    starts = sorted(s for s in starts if not s[1].endswith("_ALERT"))
+    starts = sorted(s for s in starts if s[1].startswith("HERO_"))
     for i, (t, name, pan) in enumerate(starts):
         for u, other, other_pan in starts[i + 1:]:
             if u - t >= RESTART_GAP:
@@ -243,51 +245,67 @@ def restarts(starts):
     return found
 
 
+def fight_beside_lairs(game, levels, fights):
+    """Starts levels in one run of the game, leaving each at once unless it has a lair east of
+    the start room; there the knight walks east to the wall and fights. Returns how many levels
+    he fought in, at most `fights`."""
+    fought = 0
+    for number in range(1, levels + 1):
+        grid = game.start_game(number)
+        if not fight_start(grid):
+            game.press("Escape")
+            continue
+        time.sleep(0.5)
+        game.hold(["d"], 2.5)
+        # A step back west leaves him facing away from the lair: his blows miss the monsters,
+        # so they live to strike him, and he parries every blow that lands while he strikes, on
+        # every tick it overlaps him.
+        game.press("a", 0.12)
+        for _ in range(30):
+            game.press("t", 0.15)
+            time.sleep(0.15)
+        game.press("Escape")
+        fought += 1
+        if fought == fights:
+            break
+    return fought
+
+
 def test_a_fight_starts_no_sample_again_at_one_pan_within_100_ms(ctx):
     if not file_plugin_available():
         raise Skip("ALSA's file plugin is missing: no recording device to check the sound with")
-    # About one level in eight has a lair east of the start room whose monsters come to fight.
-    for attempt in range(40):
+    # About one level in eight has a lair east of the start room, and not every lair's monsters
+    # see the knight: each run fights beside two lairs, and a run without a blow is tried again
+    # with a fresh recording.
+    for attempt in range(4):
         with ctx.display() as display:
             game = ctx.start(display, "-windowed")
             recording = os.path.join(game.home, "zarvedel.wav")
             with open(os.path.join(game.home, ".asoundrc"), "w") as out:
                 out.write(ASOUNDRC % recording)
-            with game:
+            with game:  # which removes the recording when it ends
                 game.wait_window()
-                grid = game.start_game(1)
-                if not fight_start(grid):
-                    game.stop()
-                    continue
-                time.sleep(0.5)
-                game.hold(["d"], 1.2)
-                # A step back west leaves him facing away from the lair: his blows miss the
-                # monsters, so they live to strike him, and he parries every blow that lands
-                # while he strikes, on every tick it overlaps him.
-                game.press("a", 0.12)
-                for _ in range(30):
-                    game.press("t", 0.15)
-                    time.sleep(0.15)
-                game.press("Escape")
-                game.wait_screen(is_title, "the title after the fight", timeout=20)
+                fought = fight_beside_lairs(game, 40, 2)
+                game.wait_screen(is_title, "the title after the fights", timeout=20)
                 game.leave(0)
+                check(fought > 0, "no level out of 40 had a lair east of the start room")
                 check(os.path.isfile(recording), "the game wrote no recording at %s" % recording)
                 starts = sample_starts(recording, ctx.data)
-                heard = sorted(set(name for _, name, _ in starts))
-                blows = [s for s in starts if s[1].endswith(("_PARRY", "_PAIN"))]
-                if not blows:
-                    continue  # nobody came close enough: another level
-                rattles = restarts(starts)
-                if rattles:
+                if restarts(starts):
                     kept = os.path.join(ctx.artifacts, "fight.wav")
                     shutil.copy(recording, kept)
-                    raise harness.Failure("a sample started again at once (%d times; recording "
-                                          "in %s): %s" % (len(rattles), kept,
-                                                          "; ".join(rattles[:8])))
-                print("a fight of %d starts (%d blows landed or parried) of %s"
-                      % (len(starts), len(blows), ", ".join(heard)), flush=True)
-                return
-    raise harness.Failure("no level out of 40 gave a fight next to the start room")
+            heard = sorted(set(name for _, name, _ in starts))
+            blows = [s for s in starts if s[1].endswith(("_PARRY", "_PAIN"))]
+            if not blows:
+                continue  # nobody came close enough
+            rattles = restarts(starts)
+            if rattles:
+                raise harness.Failure("a sample started again at once (%d times; recording in "
+                                      "%s): %s" % (len(rattles), kept, "; ".join(rattles[:8])))
+            print("a fight of %d starts (%d blows landed or parried) of %s"
+                  % (len(starts), len(blows), ", ".join(heard)), flush=True)
+            return
+    raise harness.Failure("four runs fighting beside lairs and not one blow landed or parried")
 
 
 if __name__ == "__main__":

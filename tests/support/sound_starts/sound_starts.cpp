@@ -95,6 +95,18 @@ struct TTemplate {
 // before a copy started a tick later comes in.
 constexpr double WINDOW_SECONDS = 0.01;
 constexpr double FIT_SECONDS = 0.01;
+// How far on from a rise the search reaches, and how near a start of the same sample another
+// one is taken for what is left of it: a voice matches itself a pitch period off, and starts come
+// a mixing (about 11 ms) apart at the least. A sample started again on every tick still shows,
+// as starts 20 ms apart.
+constexpr size_t SEARCH_MS = 16;
+constexpr size_t SAME_START_MS = 15;
+// The share of what is heard near a start that a copy must account for.
+constexpr double LEAST_SHARE = 0.8;
+// A voice matches itself a pitch period off over a few milliseconds, but not over 40 as its pitch
+// glides: there the copy must still account for more than half of what is heard.
+constexpr double CONFIRM_SECONDS = 0.04;
+constexpr double LEAST_CONFIRMED_SHARE = 0.5;
 
 // Allegro's samples are unsigned; the mixer steps through them by linear interpolation.
 std::vector<TTemplate> ReadTemplates(const std::string& path, int rate) {
@@ -195,18 +207,20 @@ int main(int argc, char** argv) {
       const double now = Energy(r, b * ms, (b + 1) * ms);
       const double before = Energy(r, (b - 4) * ms, b * ms) / 4;
       if (now < floor || now < 1.6 * before) continue;
-      // Something begins within this millisecond or the one before.
+      // Something begins around here. The search reaches on, so that two sounds starting
+      // together, or one rising slowly, are found where they fit best, not where the rise
+      // first shows.
       double best = 0;
       const TTemplate* sample = nullptr;
       size_t at = 0;
       for (const TTemplate& t : templates) {
-        for (size_t rise = (b - 1) * ms; rise < (b + 1) * ms; ++rise) {
+        for (size_t rise = (b - 1) * ms; rise < (b + SEARCH_MS) * ms; ++rise) {
           if (rise < t.Anchor) continue;
           const size_t start = rise - t.Anchor;
-          // What is left of a copy already taken out is not a start of its own: copies that
-          // start within one mixing of each other are one copy, at their summed volumes.
+          // What is left of a copy already taken out is not a start of its own; copies that
+          // start in one mixing are one copy, at their summed volumes.
           const bool taken = std::any_of(found.begin(), found.end(), [&](const TFound& f) {
-            return f.Sample == &t && (f.At > start ? f.At - start : start - f.At) < 2 * ms;
+            return f.Sample == &t && (f.At > start ? f.At - start : start - f.At) < SAME_START_MS * ms;
           });
           if (taken) continue;
           const TFit fit = Fit(r, t, start, t.Anchor, t.Anchor + window);
@@ -218,7 +232,11 @@ int main(int argc, char** argv) {
           }
         }
       }
-      if (sample == nullptr || best < 0.7) continue;
+      if (sample == nullptr || best < LEAST_SHARE) continue;
+      const size_t confirm = static_cast<size_t>(r.Rate * CONFIRM_SECONDS);
+      if (Fit(r, *sample, at, sample->Anchor, sample->Anchor + confirm).Share < LEAST_CONFIRMED_SHARE) {
+        continue;
+      }
       // Volumes fitted near the start, where later sounds disturb them least; then the copy is
       // taken out.
       const TFit near = Fit(r, *sample, at, sample->Anchor, sample->Anchor + fitLength);
