@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: unit tests, the sanitizer
-# build of them, the end-to-end tests under Xvfb, and the Debian packages built twice, checked
-# and compared. Exits non-zero when anything fails; a second run with nothing changed since the
-# last passing one does nothing.
+# Builds everything and runs every test, in this order:
+#  1. tools/deps.sh: installs the Debian packages the build and the tests need, if any are missing;
+#  2. builds, with warnings as errors, build/ (RelWithDebInfo: the game, the tools and the data
+#     files they generate, the unit tests, the benchmarks and the package's files), build-asan/
+#     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
+#     core and the fuzz target);
+#  3. cppcheck over src/ and tools/;
+#  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
+#     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
+#  5. in build/: every ctest test but the package's: the unit tests with the test-name check
+#     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
+#     Xvfb); then the package's tests (-L package: the Debian packages built twice, checked and
+#     compared, and played unpacked);
+#  6. the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its runs
+#     per second and coverage; any finding fails.
+# Exits non-zero when anything fails; a second run with nothing changed since the last passing
+# one does nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -31,6 +44,12 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
+# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only).
+[ -f build-fuzz/CMakeCache.txt ] ||
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
+cmake -S . -B build-fuzz -DZARVEDEL_WERROR=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
   --inline-suppr --std=c++17 -I src src tools
 
@@ -43,13 +62,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # load does not slow the timed end-to-end tests above.
 (cd build && ctest --output-on-failure -j"$jobs" -L package)
 
-# The datafile check's libFuzzer target, in a tree of its own built with clang (the core only),
-# run for 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints
-# the runs per second and the coverage, and any finding fails.
-[ -f build-fuzz/CMakeCache.txt ] ||
-  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEDEL_FUZZ=ON >/dev/null
-cmake -S . -B build-fuzz -DZARVEDEL_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$jobs"
+# Run 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints the
+# runs per second and the coverage, and any finding fails. Alone, so that its rate is its own.
 tests/fuzz/run.sh 45
 
 echo "$current" > "$stamp"

@@ -1,5 +1,6 @@
 // Pictures written by the generator's datafile writer at each stored depth load with every pixel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +35,8 @@ TEST_P(StoredDepthTest, PictureLoadsWithEveryPixelItHad) {
     }
   }
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("zarvedel_depth_" + std::string(stored.Name) + ".dat")).string();
+                            ("zarvedel_depth_" + std::string(stored.Name) + "_" +
+                             std::to_string(getpid()) + ".dat")).string();
   WriteDatafile(path, {BitmapObject("PICTURE", picture.get(), stored.Depth)}, false);
   DatafilePtr file(load_datafile(path.c_str()));
   std::remove(path.c_str());

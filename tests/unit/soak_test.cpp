@@ -20,8 +20,13 @@ constexpr int LEVELS = 300;
 constexpr int TICKS = 4000;
 #endif
 // Drawing costs more than a logic step; a frame every few ticks still draws every kind of moment
-// (a strike box out, a monster dying, the heroes off the grid) many times over.
+// (a strike box out, a monster dying, the heroes off the grid) many times over. Under the
+// sanitizers a frame costs a hundred times what it does in the game, some 7 ms.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int TICKS_PER_FRAME = 40;
+#else
 constexpr int TICKS_PER_FRAME = 20;
+#endif
 // The levels are played in parts that ctest runs side by side.
 constexpr int PARTS = 10;
 static_assert(LEVELS % PARTS == 0);
