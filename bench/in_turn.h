@@ -39,21 +39,22 @@ inline double Median(std::vector<double> v) {
 // that the machine's changing pace falls on all of them alike. Reports each contender's
 // median round per call in microseconds, and the medians' ratios to the last contender.
 inline void TimeInTurn(benchmark::State& state, const std::vector<std::string>& names,
-                const std::vector<std::function<void()>>& contenders, int calls) {
+                       const std::vector<std::function<void()>>& contenders, int calls) {
   std::vector<std::vector<double>> rounds(contenders.size());
   for (auto _ : state) {
     for (size_t c = 0; c < contenders.size(); ++c) {
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < calls; ++i) contenders[c]();
       benchmark::ClobberMemory();
-      const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+      const std::chrono::duration<double, std::micro> spent =
+          std::chrono::steady_clock::now() - start;
       rounds[c].push_back(spent.count() / calls);
     }
   }
   const double yardstick = Median(rounds.back());
   for (size_t c = 0; c < contenders.size(); ++c) {
     state.counters[names[c] + "_us"] = Median(rounds[c]);
-    if (c + 1 < contenders.size()) state.counters[names[c] + "_ratio"] = Median(rounds[c]) / yardstick;
+    if (c + 1 < contenders.size())
+      state.counters[names[c] + "_ratio"] = Median(rounds[c]) / yardstick;
   }
 }
-

@@ -63,7 +63,9 @@ void BM_ReadSheetsStoredAs(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   const bool packed = state.range(1) != 0;
   const std::string scratch =
-      (std::filesystem::temp_directory_path() / ("zarvedel_sheets_" + std::to_string(depth) + (packed ? "p" : "") + ".dat")).string();
+      (std::filesystem::temp_directory_path() /
+       ("zarvedel_sheets_" + std::to_string(depth) + (packed ? "p" : "") + ".dat"))
+          .string();
   std::vector<TDatafileObject> objects;
   std::vector<DatafileObjectPtr> originals;
   for (const char* name : SHEETS) {
@@ -77,7 +79,8 @@ void BM_ReadSheetsStoredAs(benchmark::State& state) {
     BITMAP* b = copy ? static_cast<BITMAP*>(copy->dat) : nullptr;
     bool same = b && a->w == b->w && a->h == b->h;
     for (int y = 0; same && y < a->h; ++y) {
-      for (int x = 0; same && x < a->w; ++x) same = (getpixel(a, x, y) & 0xFFFFFF) == (getpixel(b, x, y) & 0xFFFFFF);
+      for (int x = 0; same && x < a->w; ++x)
+        same = (getpixel(a, x, y) & 0xFFFFFF) == (getpixel(b, x, y) & 0xFFFFFF);
     }
     if (!same) state.SkipWithError("the stored sheets differ from the generated ones");
   }
@@ -91,7 +94,8 @@ void BM_ReadSheetsWholeFile(benchmark::State& state) {
   const std::string path = DataPath + "sprites.dat";
   for (auto _ : state) {
     DatafilePtr file(load_datafile(path.c_str()));
-    for (const char* name : SHEETS) benchmark::DoNotOptimize(find_datafile_object(file.get(), name));
+    for (const char* name : SHEETS)
+      benchmark::DoNotOptimize(find_datafile_object(file.get(), name));
   }
 }
 
@@ -152,6 +156,8 @@ BENCHMARK(BM_ReadSheetsStoredAs)
     ->Args({24, 0})
     ->Args({-32, 0})
     ->Args({32, 1})
-    ->ArgNames({"depth", "packed"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->ArgNames({"depth", "packed"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_ReadSheetsWholeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CutSheets)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -65,7 +65,8 @@ struct TFrameScene {
   static void Camera(int32_t& x, int32_t& y) {
     x = 0;
     y = 0;
-    if (auto* torchMan = dynamic_cast<TPlayerActor*>(PlayerList->At(1))) torchMan->CameraOrigin(x, y);
+    if (auto* torchMan = dynamic_cast<TPlayerActor*>(PlayerList->At(1)))
+      torchMan->CameraOrigin(x, y);
   }
 
   int InView;
@@ -201,7 +202,11 @@ void BM_DrawSprites(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WorldFrame)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldFrameAllegroBlending)->Arg(CROWD)->Arg(FEW)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldFrameAllegroBlending)
+    ->Arg(CROWD)
+    ->Arg(FEW)
+    ->ArgName("monsters")
+    ->Unit(benchmark::kMicrosecond);
 // The game's own instruction set first (the widest), then the narrower ones.
 BENCHMARK(BM_FrameAgainstAllegro)
     ->Args({CROWD, 2})
@@ -210,7 +215,12 @@ BENCHMARK(BM_FrameAgainstAllegro)
     ->Args({CROWD, 0})
     ->ArgNames({"monsters", "loops"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LightAgainstAllegroBlend)->Arg(2)->Arg(1)->Arg(0)->ArgName("loops")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightAgainstAllegroBlend)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("loops")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLight)->Arg(0)->Arg(1)->ArgName("allegro")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreenAlphaBlend)->Unit(benchmark::kMicrosecond);

@@ -33,8 +33,9 @@ void NoteTitle() {
   FILE* out = path ? std::fopen(path, "a") : nullptr;
   if (!out) return;
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  std::fprintf(out, "title monotonic_ns %lld\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  std::fprintf(
+      out, "title monotonic_ns %lld\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
   std::fclose(out);
 }
 

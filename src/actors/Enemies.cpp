@@ -11,17 +11,17 @@ namespace {
 // Everything in which a zombie and a skeleton differ; both run the same machine over it.
 // Counts are ticks of the state's Counter.
 struct TMonsterTiming {
-  int32_t SightRange;     // squared pixels, for NearestHero
-  int32_t StrikeRange;    // squared pixels: strike instead of walking closer
-  int32_t HurtEnd;        // the hurt state's outcome is decided here
-  int32_t AttackEnd;      // back to thinking
-  int32_t BoxWithdrawn;   // the strike box leaves the map
-  int32_t StandFrame;     // the swing frame gives way to the standing one
-  int32_t HitAfter;       // heroes in the box are hurt on every later count
-  int32_t BlockEnd;       // back to thinking with the standing frame
-  int32_t ThinkPause;     // 0: decide on every tick
-  bool StepEveryTick;     // false: a step on odd counts only, half speed
-  int32_t WalkLength;     // back to thinking after this much walking
+  int32_t SightRange;    // squared pixels, for NearestHero
+  int32_t StrikeRange;   // squared pixels: strike instead of walking closer
+  int32_t HurtEnd;       // the hurt state's outcome is decided here
+  int32_t AttackEnd;     // back to thinking
+  int32_t BoxWithdrawn;  // the strike box leaves the map
+  int32_t StandFrame;    // the swing frame gives way to the standing one
+  int32_t HitAfter;      // heroes in the box are hurt on every later count
+  int32_t BlockEnd;      // back to thinking with the standing frame
+  int32_t ThinkPause;    // 0: decide on every tick
+  bool StepEveryTick;    // false: a step on odd counts only, half speed
+  int32_t WalkLength;    // back to thinking after this much walking
 };
 
 // Each field by name, so that no two numbers can trade places unseen.

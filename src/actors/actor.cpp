@@ -73,10 +73,9 @@ void TCharacterActor::PlaySound(SAMPLE* sample) {
   if (entry == nullptr) {
     // A sample not started before takes an entry that has played out; with four samples to a
     // set there always is one.
-    entry = &*std::min_element(Playing.begin(), Playing.end(),
-                               [](const TSoundPlaying& a, const TSoundPlaying& b) {
-                                 return a.TicksLeft < b.TicksLeft;
-                               });
+    entry = &*std::min_element(
+        Playing.begin(), Playing.end(),
+        [](const TSoundPlaying& a, const TSoundPlaying& b) { return a.TicksLeft < b.TicksLeft; });
   }
   // A start that found no voice (no sound card) plays nothing, so holds nothing back.
   if (!PlaySampleAt(Sprite, sample)) return;
@@ -97,9 +96,8 @@ void TCharacterActor::Attack() {
   ShowFrame(PICTURE_STRIKE);
   // A character without an effect slot swings at nothing.
   if (!IsSpriteSlot(EffectSprite) || !IsSpriteSlot(Sprite) || !IsFacing(Facing)) return;
-  static const int32_t BoxOffset[9][2] = {
-      {0, 0},     {-64, -16}, {-32, -32}, {0, -32}, {32, -32},
-      {64, -16},  {32, 0},    {0, 0},     {-32, 0}};
+  static const int32_t BoxOffset[9][2] = {{0, 0},    {-64, -16}, {-32, -32}, {0, -32}, {32, -32},
+                                          {64, -16}, {32, 0},    {0, 0},     {-32, 0}};
   TSpriteSlot& box = SpriteSlots[EffectSprite];
   box.X = Slot().X + BoxOffset[Facing][0];
   box.Y = Slot().Y + BoxOffset[Facing][1];

@@ -14,6 +14,7 @@ struct TKeyName {
 
 // In Allegro's own order. MODIFIERS, Allegro's mark for where the modifier keys begin, has
 // the code of LSHIFT and names that key too; it stands last so that the title says LSHIFT.
+// clang-format off
 const TKeyName KEY_NAMES[] = {
     {"A", KEY_A}, {"B", KEY_B}, {"C", KEY_C}, {"D", KEY_D}, {"E", KEY_E}, {"F", KEY_F},
     {"G", KEY_G}, {"H", KEY_H}, {"I", KEY_I}, {"J", KEY_J}, {"K", KEY_K}, {"L", KEY_L},
@@ -48,6 +49,7 @@ const TKeyName KEY_NAMES[] = {
     {"NUMLOCK", KEY_NUMLOCK}, {"CAPSLOCK", KEY_CAPSLOCK},
     {"MODIFIERS", KEY_MODIFIERS},
 };
+// clang-format on
 
 bool SameName(const std::string& given, const char* name) {
   size_t i = 0;

@@ -140,9 +140,7 @@ void TKnight::Update() {
   if (!IsSpriteSlot(Sprite)) return;
 
   switch (State) {
-    case STATE_HURT:
-      RecoverOrDie(*this);
-      break;
+    case STATE_HURT: RecoverOrDie(*this); break;
     case STATE_ATTACK:
       ++Counter;
       if (Counter == STRIKE_BOX_TICKS && IsSpriteSlot(EffectSprite)) {
@@ -154,8 +152,7 @@ void TKnight::Update() {
         State = STATE_READY;
       }
       break;
-    case STATE_DEAD:
-      break;
+    case STATE_DEAD: break;
     case STATE_WALK:
       if (CheckAttackButton()) break;
       if (dir == DIR_NONE) {
@@ -191,11 +188,8 @@ void TKnight::Hurt(int32_t damage) {
       ShowFrame(PICTURE_BLOCK);
       break;
     case STATE_READY:
-    case STATE_WALK:
-      TakeDamage(damage);
-      break;
-    default:
-      break;
+    case STATE_WALK: TakeDamage(damage); break;
+    default: break;
   }
 }
 
@@ -220,11 +214,8 @@ void TTorchMan::Update() {
   auto aim = [&] { Facing = DirectionTo(own.X, own.Y, target.X, target.Y); };
 
   switch (State) {
-    case STATE_HURT:
-      RecoverOrDie(*this);
-      break;
-    case STATE_DEAD:
-      break;
+    case STATE_HURT: RecoverOrDie(*this); break;
+    case STATE_DEAD: break;
     case STATE_THINK:
       if (Fights(leader)) {
         Counter = WAIT_AFTER_FIGHT;
@@ -270,12 +261,9 @@ void TTorchMan::Update() {
 void TTorchMan::Hurt(int32_t damage) {
   if (!IsSpriteSlot(Sprite)) return;
   switch (State) {
-    case STATE_DEAD:
-      break;
+    case STATE_DEAD: break;
     case STATE_READY:
-    case STATE_WALK:
-      TakeDamage(damage);
-      break;
+    case STATE_WALK: TakeDamage(damage); break;
     default:
       // Waiting or already hurt, he holds the torch up: two blows in ten are blocked.
       if (Random(10) >= 2) {

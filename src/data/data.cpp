@@ -87,11 +87,13 @@ std::string Unreadable(const std::string& fileName) { return "Can't read file " 
 // throws when the file can't be read or its header is damaged.
 void ReadDataFile(const std::string& fileName, const TObjectChooser& choose, TCheckedFile& file) {
   if (DataFileBytes) {
-    if (!DataFileBytes(fileName, file.Bytes)) throw std::runtime_error("Can't find file " + fileName);
+    if (!DataFileBytes(fileName, file.Bytes))
+      throw std::runtime_error("Can't find file " + fileName);
     CheckDatafile(file.Bytes.data(), file.Bytes.size(), choose, file);
   } else {
     RequireFile(fileName);
-    if (!CheckDatafileAt(DataPath + fileName, choose, file)) throw std::runtime_error(Unreadable(fileName));
+    if (!CheckDatafileAt(DataPath + fileName, choose, file))
+      throw std::runtime_error(Unreadable(fileName));
   }
   if (!file.HeaderWhole) throw std::runtime_error(Unreadable(fileName));
 }
@@ -128,23 +130,29 @@ TObjectChooser ChooseFirst(size_t used) {
 // Reads a sprite file for the sheets `names`, every other object passed over. Damage that
 // spares every sheet (junk after the last object, a cut inside one after them) names the
 // file; damage to a sheet is named with the sheet, when it is cut.
-void ReadSheets(const std::string& fileName, const std::vector<std::string>& names, TCheckedFile& file) {
+void ReadSheets(const std::string& fileName, const std::vector<std::string>& names,
+                TCheckedFile& file) {
   ReadDataFile(fileName, ChooseSheets(names), file);
-  const bool sheetsReadable = std::all_of(names.begin(), names.end(),
-                                          [&](const std::string& name) { return SheetReadable(file, name); });
+  const bool sheetsReadable = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+    return SheetReadable(file, name);
+  });
   if (!file.Whole && sheetsReadable) throw std::runtime_error(Unreadable(fileName));
 }
 
 // Cuts the sheet named `objectName` of a checked sprite file into a new picture list.
-std::unique_ptr<TCharacterPictureList> CutPictureList(const TCheckedFile& file, const std::string& fileName,
+std::unique_ptr<TCharacterPictureList> CutPictureList(const TCheckedFile& file,
+                                                      const std::string& fileName,
                                                       const std::string& objectName) {
-  if (!SheetReadable(file, objectName)) throw std::runtime_error(MissingSheet(fileName, objectName));
+  if (!SheetReadable(file, objectName))
+    throw std::runtime_error(MissingSheet(fileName, objectName));
   const TCheckedObject& sheet = *FindSheet(file, objectName);
   if (sheet.Type != static_cast<int32_t>(DAT_BITMAP)) {
-    throw std::runtime_error("\"" + objectName + "\" in file \"" + fileName + "\" isn't a picture.");
+    throw std::runtime_error("\"" + objectName + "\" in file \"" + fileName +
+                             "\" isn't a picture.");
   }
   DatafileObjectPtr object = BuildObject(sheet);
-  if (!object || object->dat == nullptr) throw std::runtime_error(MissingSheet(fileName, objectName));
+  if (!object || object->dat == nullptr)
+    throw std::runtime_error(MissingSheet(fileName, objectName));
   try {
     return std::make_unique<TCharacterPictureList>(static_cast<BITMAP*>(object->dat));
   } catch (const std::runtime_error&) {
@@ -178,7 +186,9 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
   return CutPictureList(file, fileName, objectName);
 }
 
-DatafilePtr LoadDatafile(const std::string& fileName) { return LoadChosenObjects(fileName, ReadEveryObject); }
+DatafilePtr LoadDatafile(const std::string& fileName) {
+  return LoadChosenObjects(fileName, ReadEveryObject);
+}
 
 TObjectChooser ChooseObjectsOf(const std::string& fileName) {
   if (fileName == "sprites.dat") return ChooseSheets({std::begin(SHEETS), std::end(SHEETS)});
@@ -223,7 +233,8 @@ void LoadData() {
   // knight's, both heroes show the knight's.
   BITMAP* torchEmpty = PictureOrNone(GuiFile.get(), 2);
   BITMAP* torchFull = PictureOrNone(GuiFile.get(), 3);
-  const bool ownPair = torchEmpty && torchFull && SameSize(torchEmpty, PanelEmpty) && SameSize(torchFull, PanelFull);
+  const bool ownPair =
+      torchEmpty && torchFull && SameSize(torchEmpty, PanelEmpty) && SameSize(torchFull, PanelFull);
   TorchPanelEmpty = ownPair ? torchEmpty : PanelEmpty;
   TorchPanelFull = ownPair ? torchFull : PanelFull;
 

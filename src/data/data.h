@@ -31,9 +31,10 @@ extern DatafilePtr SoundFile;
 
 // Borrowed from the files above.
 extern BITMAP* TileSetBitmap;
-extern BITMAP* PanelEmpty;      // gui.dat object 0: the knight's, or both heroes'
-extern BITMAP* PanelFull;       // object 1
-extern BITMAP* TorchPanelEmpty; // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
+extern BITMAP* PanelEmpty;  // gui.dat object 0: the knight's, or both heroes'
+extern BITMAP* PanelFull;   // object 1
+extern BITMAP*
+    TorchPanelEmpty;  // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
 extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
@@ -41,7 +42,8 @@ extern TSampleSet ZombieSounds;
 
 // Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
 // them over from memory (false: no such file). Set by the damaged-file tests only.
-using TDataFileBytes = std::function<bool(const std::string& fileName, std::vector<unsigned char>& bytes)>;
+using TDataFileBytes =
+    std::function<bool(const std::string& fileName, std::vector<unsigned char>& bytes)>;
 extern TDataFileBytes DataFileBytes;
 
 // Called once by start-up, after the display mode is set. Throws on the first failure,

@@ -15,7 +15,8 @@
 #include <string>
 
 #if ALLEGRO_VERSION != 4 || ALLEGRO_SUB_VERSION != 4
-#error "The datafile check follows the object readers of Allegro 4.4; check them again for another version."
+#error \
+    "The datafile check follows the object readers of Allegro 4.4; check them again for another version."
 #endif
 
 namespace {
@@ -64,7 +65,7 @@ int MemoryEof(void* userdata) { return static_cast<TMemoryFile*>(userdata)->Left
 int MemoryError(void*) { return 0; }
 
 const PACKFILE_VTABLE MEMORY_FILE = {MemoryClose, MemoryGetc, MemoryUngetc, MemoryRead, MemoryPutc,
-                                     MemoryWrite, MemorySeek, MemoryEof, MemoryError};
+                                     MemoryWrite, MemorySeek, MemoryEof,    MemoryError};
 
 // What Allegro frees with its own allocator must come from it.
 template <typename T>
@@ -116,7 +117,8 @@ DATAFILE* NewList(size_t count) {
 // The data of an object that is read and isn't a nested file, as Allegro's loader makes it;
 // null when it can't.
 void* BuildData(const TCheckedObject& object) {
-  if (object.Type == static_cast<int32_t>(DAT_BITMAP) || object.Type == static_cast<int32_t>(DAT_SAMPLE)) {
+  if (object.Type == static_cast<int32_t>(DAT_BITMAP) ||
+      object.Type == static_cast<int32_t>(DAT_SAMPLE)) {
     for (int i = 0; i < MAX_DATAFILE_TYPES; ++i) {
       if (_datafile_type[i].type != object.Type || !_datafile_type[i].load) continue;
       TMemoryFile bytes{object.Data, object.Data, static_cast<size_t>(object.Size)};
@@ -141,7 +143,8 @@ bool BuildEntry(const TCheckedObject& object, DATAFILE& entry) {
   if (!BuildProperties(object, entry.prop)) return false;
   if (!object.Read) return true;
   if (!object.Whole) return false;
-  entry.dat = object.Type == static_cast<int32_t>(DAT_FILE) ? NewList(object.Objects.size()) : BuildData(object);
+  entry.dat = object.Type == static_cast<int32_t>(DAT_FILE) ? NewList(object.Objects.size())
+                                                            : BuildData(object);
   return entry.dat != nullptr;
 }
 
@@ -166,7 +169,8 @@ bool FillList(const std::vector<TCheckedObject>& objects, DATAFILE* entries) {
     DATAFILE& entry = level.Entries[level.Next++];
     if (!BuildEntry(object, entry)) return false;
     if (object.Read && object.Type == static_cast<int32_t>(DAT_FILE)) {
-      open.push_back({&object.Objects, static_cast<DATAFILE*>(entry.dat), 0});  // `level` is not used again
+      open.push_back(
+          {&object.Objects, static_cast<DATAFILE*>(entry.dat), 0});  // `level` is not used again
     }
   }
   return true;

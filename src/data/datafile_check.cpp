@@ -63,7 +63,8 @@ bool Expand(const unsigned char* in, size_t size, uint64_t limit, std::vector<un
   // Room for a well-packed stream first, grown as needed; no code yields more than 18 bytes.
   out.resize(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{size} * 4 + F)));
   while (made < limit && meaningful) {
-    if (out.size() - made < F) out.resize(static_cast<size_t>(std::min<uint64_t>(limit, out.size() * 2 + F)));
+    if (out.size() - made < F)
+      out.resize(static_cast<size_t>(std::min<uint64_t>(limit, out.size() * 2 + F)));
     flags >>= 1;
     if ((flags & 0x100) == 0) {
       if (at >= size) break;
@@ -79,8 +80,8 @@ bool Expand(const unsigned char* in, size_t size, uint64_t limit, std::vector<un
     }
     if (at + 2 > size) break;
     const unsigned from = in[at] | ((in[at + 1] & 0xF0u) << 4);
-    const unsigned length =
-        static_cast<unsigned>(std::min<uint64_t>((in[at + 1] & 0x0Fu) + THRESHOLD + 1, limit - made));
+    const unsigned length = static_cast<unsigned>(
+        std::min<uint64_t>((in[at + 1] & 0x0Fu) + THRESHOLD + 1, limit - made));
     at += 2;
     for (unsigned k = 0; made < F && k < length; ++k) {
       const unsigned slot = (from + k) & (N - 1);
@@ -115,8 +116,10 @@ bool HeaderFits(int32_t type, const unsigned char* data, uint64_t size) {
     uint64_t bytes = 0;
     switch (SignedWord(&data[0])) {
       case 8: bytes = 1; break;
-      case 15: case 16: bytes = 2; break;
-      case 24: case 32: bytes = 3; break;
+      case 15:
+      case 16: bytes = 2; break;
+      case 24:
+      case 32: bytes = 3; break;
       case -32: bytes = 4; break;
       default: return false;
     }
@@ -139,13 +142,17 @@ bool HeaderFits(int32_t type, const unsigned char* data, uint64_t size) {
 
 // A packed object's stream must yield exactly its size and be used up, as Allegro's reader
 // would otherwise run on into the next object.
-bool ExpandObject(const unsigned char* stream, size_t stored, TCheckedFile& file, TCheckedObject& object) {
+bool ExpandObject(const unsigned char* stream, size_t stored, TCheckedFile& file,
+                  TCheckedObject& object) {
   // No stream yields more than 9 bytes for every byte it holds.
-  if (object.Size > uint64_t{stored} * 9 || file.Expanded + object.Size > MAX_DATA_BYTES) return false;
+  if (object.Size > uint64_t{stored} * 9 || file.Expanded + object.Size > MAX_DATA_BYTES)
+    return false;
   std::vector<unsigned char> out;
   out.reserve(static_cast<size_t>(object.Size));
   size_t used = 0;
-  if (!Expand(stream, stored, object.Size, out, used) || out.size() != object.Size || used != stored) return false;
+  if (!Expand(stream, stored, object.Size, out, used) || out.size() != object.Size ||
+      used != stored)
+    return false;
   file.Expanded += object.Size;
   file.Expansions.push_back(std::move(out));
   object.Data = file.Expansions.back().data();
@@ -154,21 +161,21 @@ bool ExpandObject(const unsigned char* stream, size_t stored, TCheckedFile& file
 
 // The object's own layout: properties, type and sizes, and where its stored bytes lie. False
 // when it runs off the end, which leaves every later object unknown.
-bool WalkLayout(TByteReader& in, TCheckedObject& object, const unsigned char*& stream, size_t& stored,
-                bool& packed) {
+bool WalkLayout(TByteReader& in, TCheckedObject& object, const unsigned char*& stream,
+                size_t& stored, bool& packed) {
   int32_t type = 0;
   if (!in.ReadLong(type)) return false;
   while (type == static_cast<int32_t>(DAT_PROPERTY)) {
     int32_t propertyType = 0, size = 0;
     const unsigned char* text = nullptr;
     // A property of the end marker's type would end the list Allegro keeps, and hide the rest.
-    if (!in.ReadLong(propertyType) || propertyType == static_cast<int32_t>(DAT_END) || !in.ReadLong(size) ||
-        size < 0) {
+    if (!in.ReadLong(propertyType) || propertyType == static_cast<int32_t>(DAT_END) ||
+        !in.ReadLong(size) || size < 0) {
       return false;
     }
     if (!in.Take(static_cast<uint64_t>(size), text)) return false;
-    object.Properties.emplace_back(propertyType, std::string(reinterpret_cast<const char*>(text),
-                                                             static_cast<size_t>(size)));
+    object.Properties.emplace_back(
+        propertyType, std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
     if (!in.ReadLong(type)) return false;
   }
   // Allegro ends its object lists with this type: an object of it would cut the list short.
@@ -179,12 +186,14 @@ bool WalkLayout(TByteReader& in, TCheckedObject& object, const unsigned char*& s
   if (!in.Take(static_cast<uint64_t>(storedSize), stream)) return false;
   stored = static_cast<size_t>(storedSize);
   packed = unpacked < 0;
-  object.Size = packed ? static_cast<uint64_t>(-static_cast<int64_t>(unpacked)) : static_cast<uint64_t>(unpacked);
+  object.Size = packed ? static_cast<uint64_t>(-static_cast<int64_t>(unpacked))
+                       : static_cast<uint64_t>(unpacked);
   return true;
 }
 
 // The bytes of an object that is read, unpacked: false when they aren't what its sizes say.
-bool TakeData(const unsigned char* stream, size_t stored, bool packed, TCheckedFile& file, TCheckedObject& object) {
+bool TakeData(const unsigned char* stream, size_t stored, bool packed, TCheckedFile& file,
+              TCheckedObject& object) {
   if (packed) return ExpandObject(stream, stored, file, object);
   if (stored != object.Size) return false;
   object.Data = stream;
@@ -204,12 +213,15 @@ struct TLevel {
 // objects before them are whole.
 bool ReadCount(TByteReader& in, size_t& count) {
   int32_t stated = 0;
-  if (!in.ReadLong(stated) || stated < 0 || static_cast<uint32_t>(stated) > MAX_OBJECTS) return false;
+  if (!in.ReadLong(stated) || stated < 0 || static_cast<uint32_t>(stated) > MAX_OBJECTS)
+    return false;
   count = static_cast<size_t>(stated);
   return true;
 }
 
-size_t RoomFor(size_t count, const TByteReader& in) { return std::min(count, in.Remaining() / OBJECT_HEADER); }
+size_t RoomFor(size_t count, const TByteReader& in) {
+  return std::min(count, in.Remaining() / OBJECT_HEADER);
+}
 
 // A nested file is whole when its list was walked to its last byte and all of it is whole.
 bool ListWhole(const TLevel& level) {
@@ -231,8 +243,10 @@ bool WalkObjects(TByteReader in, size_t count, const TObjectChooser& choose, TCh
     if (level.Objects->size() == level.Count) {
       const TLevel done = level;
       open.pop_back();
-      if (done.Owner) done.Owner->Whole = ListWhole(done);
-      else layoutWhole = done.In.Remaining() == 0;
+      if (done.Owner)
+        done.Owner->Whole = ListWhole(done);
+      else
+        layoutWhole = done.In.Remaining() == 0;
       continue;
     }
     TCheckedObject object;
@@ -243,8 +257,10 @@ bool WalkObjects(TByteReader in, size_t count, const TObjectChooser& choose, TCh
       // The rest of this list can't be found: a nested file ends there, the file's own walk too.
       const TLevel broken = level;
       open.pop_back();
-      if (broken.Owner) broken.Owner->Whole = false;
-      else layoutWhole = false;
+      if (broken.Owner)
+        broken.Owner->Whole = false;
+      else
+        layoutWhole = false;
       continue;
     }
     object.Read = !IsPassedOverType(object.Type) &&
@@ -275,7 +291,8 @@ bool IsPassedOverType(int32_t type) {
 
 bool ReadEveryObject(size_t, int32_t, const TDatafileProperties&) { return true; }
 
-void CheckDatafile(const unsigned char* bytes, size_t size, const TObjectChooser& choose, TCheckedFile& file) {
+void CheckDatafile(const unsigned char* bytes, size_t size, const TObjectChooser& choose,
+                   TCheckedFile& file) {
   file.HeaderWhole = file.Whole = false;
   file.Objects.clear();
   TByteReader whole(bytes, size);
@@ -301,7 +318,8 @@ void CheckDatafile(const unsigned char* bytes, size_t size, const TObjectChooser
   TByteReader objects(body, bodySize);
   int32_t datMagic = 0;
   size_t count = 0;
-  if (!objects.ReadLong(datMagic) || datMagic != static_cast<int32_t>(DAT_MAGIC) || !ReadCount(objects, count)) {
+  if (!objects.ReadLong(datMagic) || datMagic != static_cast<int32_t>(DAT_MAGIC) ||
+      !ReadCount(objects, count)) {
     return;
   }
   file.HeaderWhole = true;
@@ -330,8 +348,10 @@ bool HasName(const TDatafileProperties& properties, const std::string& name) {
     // Allegro keeps names in the current text format and compares them so.
     std::string text = stored;
     if (need_uconvert(stored.c_str(), U_UTF8, U_CURRENT)) {
-      std::vector<char> converted(static_cast<size_t>(uconvert_size(stored.c_str(), U_UTF8, U_CURRENT)));
-      do_uconvert(stored.c_str(), U_UTF8, converted.data(), U_CURRENT, static_cast<int>(converted.size()));
+      std::vector<char> converted(
+          static_cast<size_t>(uconvert_size(stored.c_str(), U_UTF8, U_CURRENT)));
+      do_uconvert(stored.c_str(), U_UTF8, converted.data(), U_CURRENT,
+                  static_cast<int>(converted.size()));
       text = converted.data();
     }
     if (ustricmp(text.c_str(), name.c_str()) == 0) return true;
@@ -339,4 +359,6 @@ bool HasName(const TDatafileProperties& properties, const std::string& name) {
   return false;
 }
 
-bool HasName(const TCheckedObject& object, const std::string& name) { return HasName(object.Properties, name); }
+bool HasName(const TCheckedObject& object, const std::string& name) {
+  return HasName(object.Properties, name);
+}

@@ -46,7 +46,8 @@ struct TCheckedFile {
 
 // Decides, for object `index` of the file's top level with its type and properties, whether the
 // caller will read it. Objects inside a nested file that is read are all read.
-using TObjectChooser = std::function<bool(size_t index, int32_t type, const TDatafileProperties& properties)>;
+using TObjectChooser =
+    std::function<bool(size_t index, int32_t type, const TDatafileProperties& properties)>;
 
 // Every object of every type Allegro can read safely. Used by LoadDatafile and the tests.
 bool ReadEveryObject(size_t index, int32_t type, const TDatafileProperties& properties);
@@ -57,7 +58,8 @@ bool IsPassedOverType(int32_t type);
 
 // The in-memory entry point: checks `size` bytes at `bytes`, which must outlive `file`.
 // Called by CheckDatafileAt, the tests and the fuzz target.
-void CheckDatafile(const unsigned char* bytes, size_t size, const TObjectChooser& choose, TCheckedFile& file);
+void CheckDatafile(const unsigned char* bytes, size_t size, const TObjectChooser& choose,
+                   TCheckedFile& file);
 
 // Reads the file at `path` into `file` and checks it; false when it can't be read at all (the
 // check's findings are in `file`). Called by the data loader for every data file.

@@ -56,7 +56,7 @@ inline void AlphaRow(uint32_t* __restrict target, const uint32_t* __restrict pic
 
 // The picture blended towards black: Allegro's lit sprites blend their colour into the pixel.
 inline void DarkenedRun(uint32_t* __restrict target, const uint32_t* __restrict picture, int n,
-                 uint32_t w) {
+                        uint32_t w) {
   for (int i = 0; i < n; ++i) target[i] = Mix(0, picture[i], w);
 }
 
@@ -86,13 +86,14 @@ uint32_t* TargetLine(BITMAP* target, int y) { return reinterpret_cast<uint32_t*>
   TArea area;
   if (!VisibleArea(target, x, y, picture->w, picture->h, area)) return;
   for (int ty = area.Top; ty < area.Bottom; ++ty) {
-    const uint32_t* from = reinterpret_cast<const uint32_t*>(picture->line[ty - y]) + (area.Left - x);
+    const uint32_t* from =
+        reinterpret_cast<const uint32_t*>(picture->line[ty - y]) + (area.Left - x);
     AlphaRow(TargetLine(target, ty) + area.Left, from, area.Right - area.Left);
   }
 }
 
-[[gnu::always_inline]] inline void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture, int x,
-                                                    int y, int darkness) {
+[[gnu::always_inline]] inline void DrawDarkenedPlain(BITMAP* target, const RLE_SPRITE* picture,
+                                                     int x, int y, int darkness) {
   TArea area;
   if (!VisibleArea(target, x, y, picture->w, picture->h, area)) return;
   const uint32_t w = Weight(static_cast<uint32_t>(darkness));
@@ -109,7 +110,8 @@ uint32_t* TargetLine(BITMAP* target, int y) { return reinterpret_cast<uint32_t*>
       }
       const int from = std::max(column, left), to = std::min(column + count, right);
       if (line && from < to) {
-        DarkenedRun(line + x + from, reinterpret_cast<const uint32_t*>(run) + (from - column), to - from, w);
+        DarkenedRun(line + x + from, reinterpret_cast<const uint32_t*>(run) + (from - column),
+                    to - from, w);
       }
       run += count;
       column += count;
@@ -130,15 +132,15 @@ void DrawDarkenedBaseline(BITMAP* target, const RLE_SPRITE* picture, int x, int 
 [[gnu::target("sse4.1")]] void DrawAlphaSse41(BITMAP* target, BITMAP* picture, int x, int y) {
   DrawAlphaPlain(target, picture, x, y);
 }
-[[gnu::target("sse4.1")]] void DrawDarkenedSse41(BITMAP* target, const RLE_SPRITE* picture, int x, int y,
-                                                 int darkness) {
+[[gnu::target("sse4.1")]] void DrawDarkenedSse41(BITMAP* target, const RLE_SPRITE* picture, int x,
+                                                 int y, int darkness) {
   DrawDarkenedPlain(target, picture, x, y, darkness);
 }
 [[gnu::target("avx2")]] void DrawAlphaAvx2(BITMAP* target, BITMAP* picture, int x, int y) {
   DrawAlphaPlain(target, picture, x, y);
 }
-[[gnu::target("avx2")]] void DrawDarkenedAvx2(BITMAP* target, const RLE_SPRITE* picture, int x, int y,
-                                              int darkness) {
+[[gnu::target("avx2")]] void DrawDarkenedAvx2(BITMAP* target, const RLE_SPRITE* picture, int x,
+                                              int y, int darkness) {
   DrawDarkenedPlain(target, picture, x, y, darkness);
 }
 #endif

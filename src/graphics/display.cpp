@@ -98,7 +98,8 @@ std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, i
       if (scale >= 1) n = std::min(n, scale);
       choices.push_back({true, desktopW, desktopH, n});
     }
-    if (desktopW != PICTURE_W || desktopH != PICTURE_H) choices.push_back({true, PICTURE_W, PICTURE_H, 1});
+    if (desktopW != PICTURE_W || desktopH != PICTURE_H)
+      choices.push_back({true, PICTURE_W, PICTURE_H, 1});
   }
   int n = scale >= 1 ? scale : 1;
   if (scale == SCALE_AUTO && desktopW > 0 && desktopH > 0) {

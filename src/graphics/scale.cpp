@@ -50,7 +50,8 @@ inline uint32_t Pack(uint32_t c, const TPacking& p) {
 // The 32-bit target has the picture's own format, so its pixels are copied as they are, alpha
 // byte and all, as a blit does.
 template <int N>
-[[gnu::always_inline]] inline void Row32(uint32_t* __restrict out, const uint32_t* __restrict in, int n) {
+[[gnu::always_inline]] inline void Row32(uint32_t* __restrict out, const uint32_t* __restrict in,
+                                         int n) {
   for (int i = 0; i < n; ++i) {
     const uint32_t c = in[i];
     for (int k = 0; k < N; ++k) out[N * i + k] = c;
@@ -58,8 +59,8 @@ template <int N>
 }
 
 template <int N>
-[[gnu::always_inline]] inline void Row16(uint16_t* __restrict out, const uint32_t* __restrict in, int n,
-                                         const TPacking& packing) {
+[[gnu::always_inline]] inline void Row16(uint16_t* __restrict out, const uint32_t* __restrict in,
+                                         int n, const TPacking& packing) {
   const TPacking p = packing;  // kept in registers: the stores cannot change it
   for (int i = 0; i < n; ++i) {
     const uint16_t c = static_cast<uint16_t>(Pack(in[i], p));
@@ -69,8 +70,8 @@ template <int N>
 
 // Three bytes a pixel, lowest first, as Allegro stores 24-bit pixels on this processor.
 template <int N>
-[[gnu::always_inline]] inline void Row24(uint8_t* __restrict out, const uint32_t* __restrict in, int n,
-                                         const TPacking& packing) {
+[[gnu::always_inline]] inline void Row24(uint8_t* __restrict out, const uint32_t* __restrict in,
+                                         int n, const TPacking& packing) {
   const TPacking p = packing;  // kept in registers: the stores cannot change it
   for (int i = 0; i < n; ++i) {
     const uint32_t c = Pack(in[i], p);
@@ -84,8 +85,8 @@ template <int N>
 }
 
 // Window scales above 4 are rare and large; one loop with the scale as a variable serves them.
-[[gnu::always_inline]] inline void RowAny(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                          const TPacking& p) {
+[[gnu::always_inline]] inline void RowAny(uint8_t* out, const uint32_t* in, int n, int scale,
+                                          int depth, const TPacking& p) {
   for (int i = 0; i < n; ++i) {
     const uint32_t c = depth == 32 ? in[i] : Pack(in[i], p);
     for (int k = 0; k < scale; ++k) {
@@ -104,7 +105,8 @@ template <int N>
 }
 
 template <int N>
-[[gnu::always_inline]] inline void RowAt(uint8_t* out, const uint32_t* in, int n, int depth, const TPacking& p) {
+[[gnu::always_inline]] inline void RowAt(uint8_t* out, const uint32_t* in, int n, int depth,
+                                         const TPacking& p) {
   switch (depth) {
     case 32: Row32<N>(reinterpret_cast<uint32_t*>(out), in, n); break;
     case 24: Row24<N>(out, in, n, p); break;
@@ -112,8 +114,8 @@ template <int N>
   }
 }
 
-[[gnu::always_inline]] inline void RowPlain(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                            const TPacking& p) {
+[[gnu::always_inline]] inline void RowPlain(uint8_t* out, const uint32_t* in, int n, int scale,
+                                            int depth, const TPacking& p) {
   switch (scale) {
     case 1: RowAt<1>(out, in, n, depth, p); break;
     case 2: RowAt<2>(out, in, n, depth, p); break;
@@ -127,8 +129,8 @@ void RowBaseline(uint8_t* out, const uint32_t* in, int n, int scale, int depth, 
   RowPlain(out, in, n, scale, depth, p);
 }
 #if SCALE_LOOPS_X86
-[[gnu::target("sse4.1")]] void RowSse41(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
-                                        const TPacking& p) {
+[[gnu::target("sse4.1")]] void RowSse41(uint8_t* out, const uint32_t* in, int n, int scale,
+                                        int depth, const TPacking& p) {
   RowPlain(out, in, n, scale, depth, p);
 }
 [[gnu::target("avx2")]] void RowAvx2(uint8_t* out, const uint32_t* in, int n, int scale, int depth,
@@ -150,8 +152,18 @@ TRowLoop ChosenRowLoop() {
 }
 
 TPacking PackingFor(int depth, BITMAP* picture) {
-  TPacking p{static_cast<uint32_t>(_rgb_r_shift_32), static_cast<uint32_t>(_rgb_g_shift_32),
-             static_cast<uint32_t>(_rgb_b_shift_32), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  TPacking p{static_cast<uint32_t>(_rgb_r_shift_32),
+             static_cast<uint32_t>(_rgb_g_shift_32),
+             static_cast<uint32_t>(_rgb_b_shift_32),
+             0,
+             0,
+             0,
+             0,
+             0,
+             0,
+             0,
+             0,
+             0};
   switch (depth) {
     case 15:
       p.ToR = _rgb_r_shift_15, p.ToG = _rgb_g_shift_15, p.ToB = _rgb_b_shift_15;

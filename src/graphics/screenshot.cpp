@@ -34,8 +34,8 @@ int NoUnread(int, void*) { return EOF; }
 long NoReadBlock(void*, long, void*) { return 0; }
 int NoSeek(void*, int) { return -1; }
 int NoError(void*) { return 0; }
-const PACKFILE_VTABLE MEMORY_WRITER = {NoError, NoRead, NoUnread, NoReadBlock, AppendByte,
-                                       AppendBytes, NoSeek, NoError, NoError};
+const PACKFILE_VTABLE MEMORY_WRITER = {NoError,     NoRead, NoUnread, NoReadBlock, AppendByte,
+                                       AppendBytes, NoSeek, NoError,  NoError};
 
 bool WriteAll(int file, const std::vector<unsigned char>& bytes) {
   size_t done = 0;

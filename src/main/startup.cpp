@@ -25,7 +25,8 @@ std::atomic<int32_t> TickCount{0};
 const char** WindowIcon = nullptr;
 std::unique_ptr<TKeyboardInput> KeyboardInput;
 std::unique_ptr<TJoystickInput> GamepadInput;
-TCombinedInput PlayerInput(1, [] { return KeyboardInput.get(); }, [] { return GamepadInput.get(); });
+TCombinedInput PlayerInput(
+    1, [] { return KeyboardInput.get(); }, [] { return GamepadInput.get(); });
 
 extern "C" {
 // Allegro's X11 window: its class, and the icon the window carries (XPM data). Both are read

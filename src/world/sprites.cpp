@@ -90,7 +90,7 @@ bool PlaySampleAt(int32_t slot, SAMPLE* sample) {
 int32_t SampleTicks(const SAMPLE* sample) {
   if (sample == nullptr || sample->freq <= 0) return 0;
   constexpr int64_t TICKS_PER_SECOND = 100;
-  const int64_t ticks = (static_cast<int64_t>(sample->len) * TICKS_PER_SECOND + sample->freq - 1) /
-                        sample->freq;
+  const int64_t ticks =
+      (static_cast<int64_t>(sample->len) * TICKS_PER_SECOND + sample->freq - 1) / sample->freq;
   return static_cast<int32_t>(std::min<int64_t>(ticks, std::numeric_limits<int32_t>::max()));
 }

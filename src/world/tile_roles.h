@@ -32,17 +32,17 @@ constexpr uint8_t RIM_WEST_EVEN = 45;
 
 // Where a front face ends, each column three bands tall (top band first, BAND_STEP apart), and
 // floor columns four tall. Open: floor beside the end. Wall: it runs into a wall beside it.
-constexpr uint8_t FACE_OPEN_WEST_END = 39;    // 39 47 55
+constexpr uint8_t FACE_OPEN_WEST_END = 39;                                   // 39 47 55
 constexpr uint8_t FACE_OPEN_WEST_FOOT = FACE_OPEN_WEST_END + 3 * BAND_STEP;  // floor below: 63
 constexpr uint8_t FACE_OPEN_WEST_FLOOR = 38;  // 38 46 54 62, the floor column to its west
 constexpr uint8_t FACE_OPEN_EAST_END = 6;     // 6 14 22
 constexpr uint8_t FACE_OPEN_EAST_FOOT = FACE_OPEN_EAST_END + 3 * BAND_STEP;  // floor below: 30
-constexpr uint8_t FACE_OPEN_EAST_FLOOR = 7;   // 7 15 23 31, the floor column to its east
-constexpr uint8_t FACE_WALL_WEST_WALL = 8;    // 8 16 24, the wall column to its west
-constexpr uint8_t FACE_WALL_WEST_END = 9;     // 9 17 25
-constexpr uint8_t FACE_WALL_WEST_FOOT = 33;   // floor below that end
-constexpr uint8_t FACE_WALL_EAST_END = 12;    // 12 20 28
-constexpr uint8_t FACE_WALL_EAST_WALL = 13;   // 13 21 29, the wall column to its east
+constexpr uint8_t FACE_OPEN_EAST_FLOOR = 7;  // 7 15 23 31, the floor column to its east
+constexpr uint8_t FACE_WALL_WEST_WALL = 8;   // 8 16 24, the wall column to its west
+constexpr uint8_t FACE_WALL_WEST_END = 9;    // 9 17 25
+constexpr uint8_t FACE_WALL_WEST_FOOT = 33;  // floor below that end
+constexpr uint8_t FACE_WALL_EAST_END = 12;   // 12 20 28
+constexpr uint8_t FACE_WALL_EAST_WALL = 13;  // 13 21 29, the wall column to its east
 
 // Where an upper edge ends. Above: the tile a row up, over the named one.
 constexpr uint8_t EDGE_OPEN_WEST_CORNER = 43;    // floor to its west

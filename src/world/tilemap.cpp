@@ -33,7 +33,7 @@ constexpr std::array<bool, 256> MakeSolidTiles() {
                         EDGE_WALL_EAST_WALL_ABOVE};
   for (int n : pieces) solid[n] = true;
   // Columns three bands tall, one band to a tile row.
-  const int columns[] = {FACE_TOP,           FACE_TOP + 1,       FACE_OPEN_WEST_END,
+  const int columns[] = {FACE_TOP,           FACE_TOP + 1,        FACE_OPEN_WEST_END,
                          FACE_OPEN_EAST_END, FACE_WALL_WEST_WALL, FACE_WALL_WEST_END,
                          FACE_WALL_EAST_END, FACE_WALL_EAST_WALL};
   for (int top : columns) {

@@ -29,10 +29,12 @@ void CheckBuilt(const TCheckedObject& checked, const DATAFILE& built, const std:
   const unsigned char* d = checked.Data;
   if (checked.Type == static_cast<int32_t>(DAT_BITMAP)) {
     const auto* b = static_cast<const BITMAP*>(built.dat);
-    if (b->w != ((d[2] << 8) | d[3]) || b->h != ((d[4] << 8) | d[5])) Fail(file + ": a picture of another size");
+    if (b->w != ((d[2] << 8) | d[3]) || b->h != ((d[4] << 8) | d[5]))
+      Fail(file + ": a picture of another size");
   } else if (checked.Type == static_cast<int32_t>(DAT_SAMPLE)) {
     const auto* s = static_cast<const SAMPLE*>(built.dat);
-    const unsigned long length = (static_cast<unsigned long>(d[4]) << 24) | (d[5] << 16) | (d[6] << 8) | d[7];
+    const unsigned long length =
+        (static_cast<unsigned long>(d[4]) << 24) | (d[5] << 16) | (d[6] << 8) | d[7];
     if (s->len != length) Fail(file + ": a sample of another length");
   }
 }

@@ -19,12 +19,15 @@ int main(int argc, char** argv) {
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
   set_color_depth(32);
   const std::pair<TSmallPacking, const char*> packings[] = {
-      {TSmallPacking::Unpacked, "small"}, {TSmallPacking::PackedObjects, "small-c1"}, {TSmallPacking::PackedWhole, "small-c2"}};
+      {TSmallPacking::Unpacked, "small"},
+      {TSmallPacking::PackedObjects, "small-c1"},
+      {TSmallPacking::PackedWhole, "small-c2"}};
   try {
     std::filesystem::create_directories(argv[1]);
     for (const std::string& name : DATA_FILE_NAMES) {
       for (const auto& [packing, prefix] : packings) {
-        WriteSmallDataFile(std::filesystem::path(argv[1]) / (std::string(prefix) + "-" + name), name, packing);
+        WriteSmallDataFile(std::filesystem::path(argv[1]) / (std::string(prefix) + "-" + name),
+                           name, packing);
       }
     }
   } catch (const std::exception& e) {

@@ -12,4 +12,5 @@ enum class TSmallPacking { Unpacked, PackedObjects, PackedWhole };
 
 // Writes a small valid stand-in for the data file `name` at `path`; throws when it can't.
 // Allegro must be installed.
-void WriteSmallDataFile(const std::filesystem::path& path, const std::string& name, TSmallPacking packing);
+void WriteSmallDataFile(const std::filesystem::path& path, const std::string& name,
+                        TSmallPacking packing);

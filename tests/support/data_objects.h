@@ -23,7 +23,8 @@ struct TSampleWave {
 // A 32-bit picture with detail in it, so that packing leaves both literals and matches, and
 // damage to the packed stream lands on real codes. Called by the data-file tests and the fuzz
 // target's small files; Allegro must be installed.
-TDatafileObject DetailedPicture(const std::string& name, int w, int h, TPicturePattern pattern = {});
+TDatafileObject DetailedPicture(const std::string& name, int w, int h,
+                                TPicturePattern pattern = {});
 
 // A sample of the given depth, channels, rate and length (in frames). Called by the same.
 TDatafileObject WavySound(const std::string& name, int bits, bool stereo, int freq, int length,

@@ -11,7 +11,8 @@ namespace {
 
 std::string PropertyDifference(const DATAFILE& a, const DATAFILE& b, const std::string& where) {
   for (int p = 0;; ++p) {
-    const bool endA = !a.prop || a.prop[p].type == DAT_END, endB = !b.prop || b.prop[p].type == DAT_END;
+    const bool endA = !a.prop || a.prop[p].type == DAT_END,
+               endB = !b.prop || b.prop[p].type == DAT_END;
     if (endA != endB) return where + ": property count";
     if (endA) return "";
     if (a.prop[p].type != b.prop[p].type || std::string(a.prop[p].dat) != b.prop[p].dat) {
@@ -24,7 +25,8 @@ std::string DataDifference(const DATAFILE& a, const DATAFILE& b, const std::stri
   if (a.type == DAT_BITMAP) {
     auto* x = static_cast<BITMAP*>(a.dat);
     auto* y = static_cast<BITMAP*>(b.dat);
-    if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y)) return where + ": picture";
+    if (x->w != y->w || x->h != y->h || bitmap_color_depth(x) != bitmap_color_depth(y))
+      return where + ": picture";
     for (int py = 0; py < x->h; ++py)
       for (int px = 0; px < x->w; ++px)
         if (getpixel(x, px, py) != getpixel(y, px, py)) return where + ": pixel";
@@ -39,7 +41,8 @@ std::string DataDifference(const DATAFILE& a, const DATAFILE& b, const std::stri
     const size_t bytes = x->len * (x->stereo ? 2 : 1) * (x->bits / 8);
     return bytes > 0 && std::memcmp(x->data, y->data, bytes) != 0 ? where + ": sample data" : "";
   }
-  if (a.size > 0 && std::memcmp(a.dat, b.dat, static_cast<size_t>(a.size)) != 0) return where + ": bytes";
+  if (a.size > 0 && std::memcmp(a.dat, b.dat, static_cast<size_t>(a.size)) != 0)
+    return where + ": bytes";
   return "";
 }
 
@@ -48,7 +51,8 @@ std::string DataDifference(const DATAFILE& a, const DATAFILE& b, const std::stri
 std::string DatafileDifference(const DATAFILE* ours, const DATAFILE* allegro, const std::string& at,
                                size_t readCount) {
   // Nested lists still to compare, so a deep file is compared without deep recursion.
-  std::vector<std::pair<std::pair<const DATAFILE*, const DATAFILE*>, std::string>> lists = {{{ours, allegro}, at}};
+  std::vector<std::pair<std::pair<const DATAFILE*, const DATAFILE*>, std::string>> lists = {
+      {{ours, allegro}, at}};
   bool top = true;
   while (!lists.empty()) {
     const auto [pair, name] = lists.back();

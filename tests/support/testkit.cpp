@@ -35,8 +35,8 @@ void TScriptedRandom::Push(std::initializer_list<int32_t> draws) {
 
 std::string TScriptedRandom::RunOutMessage() const {
   std::string message = "the scripted random source ran out at draw " +
-                        std::to_string(Asked.size()) + ", Random(" +
-                        std::to_string(Asked.back()) + "); the draws asked for so far:";
+                        std::to_string(Asked.size()) + ", Random(" + std::to_string(Asked.back()) +
+                        "); the draws asked for so far:";
   // The last few are enough to tell which decision it was.
   const size_t shown = 12;
   const size_t first = Asked.size() > shown ? Asked.size() - shown : 0;

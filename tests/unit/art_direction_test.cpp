@@ -146,7 +146,9 @@ std::string FacingCaseName(const TFacingCase& c) {
   return std::string(FIGURE_NAMES[static_cast<int>(c.Figure)]) + "_facing_" + FACING_NAMES[c.Row];
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TFacingCase>& info) { return FacingCaseName(info.param); }
+std::string CaseName(const ::testing::TestParamInfo<TFacingCase>& info) {
+  return FacingCaseName(info.param);
+}
 
 // A failing case names itself in the messages too, not as bytes.
 void PrintTo(const TFacingCase& c, std::ostream* os) { *os << FacingCaseName(c); }
@@ -257,8 +259,8 @@ TEST_P(Strike, TheWeaponReachesOutInTheFacingsDirection) {
   constexpr double BEYOND_STANDING = 8;
   constexpr int WEAPON_PIXELS = 60;
   const TReach reach = MeasureReach(GetParam());
-  EXPECT_GE(reach.ClearPixels, WEAPON_PIXELS) << "strike reach " << reach.StrikeClear
-                                              << ", standing " << reach.Standing;
+  EXPECT_GE(reach.ClearPixels, WEAPON_PIXELS)
+      << "strike reach " << reach.StrikeClear << ", standing " << reach.Standing;
   if (FACING_DY[GetParam().Row] > 0) {
     EXPECT_GE(reach.StrikeClear, AHEAD_OF_MIDDLE_SEEN_FROM_THE_FRONT);
   } else {
@@ -292,13 +294,13 @@ const char* ColumnName(int column) {
                                    const char* what) {
   if (!marks.Has(mark)) return ::testing::AssertionFailure() << what << " is not marked";
   if (!frame.Near(marks[mark].X, marks[mark].Y, 2))
-    return ::testing::AssertionFailure() << what << " at (" << marks[mark].X << ", "
-                                         << marks[mark].Y << ") is not drawn there";
+    return ::testing::AssertionFailure()
+           << what << " at (" << marks[mark].X << ", " << marks[mark].Y << ") is not drawn there";
   return ::testing::AssertionSuccess();
 }
 
-const std::vector<TFigure> EVERY_FIGURE = {TFigure::Knight, TFigure::TorchBearer,
-                                           TFigure::Skeleton, TFigure::Zombie};
+const std::vector<TFigure> EVERY_FIGURE = {TFigure::Knight, TFigure::TorchBearer, TFigure::Skeleton,
+                                           TFigure::Zombie};
 
 class FightFrame : public ::testing::TestWithParam<TFacingCase> {};
 
@@ -326,7 +328,8 @@ TEST_P(Stance, TheFeetStandCloseTogetherOnTheFootprintMiddle) {
   ASSERT_TRUE(DrawnAt(frame, marks, TMark::LeftFoot, "the left foot"));
   const TVec right = marks[TMark::RightFoot], left = marks[TMark::LeftFoot];
   EXPECT_LE(std::hypot(right.X - left.X, right.Y - left.Y), MOST_APART)
-      << "right foot (" << right.X << ", " << right.Y << "), left (" << left.X << ", " << left.Y << ")";
+      << "right foot (" << right.X << ", " << right.Y << "), left (" << left.X << ", " << left.Y
+      << ")";
   EXPECT_NEAR(FEET_MIDDLE_X, (right.X + left.X) / 2, FEET_MIDDLE_SLACK);
 }
 
@@ -383,8 +386,8 @@ TEST_P(DiagonalTurn, TheShouldersShowNarrowerThanStraightOn) {
     ASSERT_TRUE(DrawnAt(frame, marks, TMark::LeftShoulder, "the left shoulder")) << "row " << row;
     spans[i] = std::fabs(marks[TMark::RightShoulder].X - marks[TMark::LeftShoulder].X);
   }
-  EXPECT_LE(spans[0], MOST_SHARE * spans[1]) << "span " << spans[0] << " against " << spans[1]
-                                             << " facing " << FACING_NAMES[straight];
+  EXPECT_LE(spans[0], MOST_SHARE * spans[1])
+      << "span " << spans[0] << " against " << spans[1] << " facing " << FACING_NAMES[straight];
 }
 
 std::vector<TFacingCase> EveryDiagonalOf(std::vector<TFigure> figures) {
@@ -477,7 +480,7 @@ struct TDetailCase {
   const char* Name;
   TFigure Figure;
   int Row;
-  TMark Around;                // the box is given from this point of the frame
+  TMark Around;  // the box is given from this point of the frame
   int Left, Top, Right, Bottom;
   TShade Shade;
   int Least;  // of the measure, counting only pixels inside the figure
@@ -495,8 +498,11 @@ TEST_P(Detail, ShowsInTheStandingFrame) {
   const TFrame frame(SheetOf(c.Figure), c.Row, STANDING);
   const TFrameMarks marks = MarksOf(c.Figure, c.Row, STANDING);
   ASSERT_TRUE(marks.Has(c.Around));
-  const int x0 = static_cast<int>(std::lround(marks[c.Around].X)), y0 = static_cast<int>(std::lround(marks[c.Around].Y));
-  auto shows = [&](int x, int y) { return frame.Inside(x, y) && IsShade(frame.ColourAt(x, y), c.Shade); };
+  const int x0 = static_cast<int>(std::lround(marks[c.Around].X)),
+            y0 = static_cast<int>(std::lround(marks[c.Around].Y));
+  auto shows = [&](int x, int y) {
+    return frame.Inside(x, y) && IsShade(frame.ColourAt(x, y), c.Shade);
+  };
   int measure = 0;
   if (c.Measure == TMeasure::Pixels) {
     for (int y = y0 + c.Top; y <= y0 + c.Bottom; ++y)
@@ -519,26 +525,44 @@ TEST_P(Detail, ShowsInTheStandingFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, Detail,
-    ::testing::Values(
-        TDetailCase{"knight_visor_slit", TFigure::Knight, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 6, TMeasure::Run},
-        TDetailCase{"knight_crest", TFigure::Knight, ROW_S, TMark::HeadTop, -6, -12, 6, 2, TShade::Red, 15},
-        TDetailCase{"knight_crest_from_the_side", TFigure::Knight, 4, TMark::HeadTop, -12, -12, 12, 2, TShade::Red, 30},
-        TDetailCase{"knight_right_shoulder_plate", TFigure::Knight, ROW_S, TMark::RightShoulder, -10, -6, 10, 10, TShade::Gold, 4},
-        TDetailCase{"knight_left_shoulder_plate", TFigure::Knight, ROW_N, TMark::LeftShoulder, -10, -6, 10, 10, TShade::Gold, 4},
-        TDetailCase{"knight_right_knee_plate", TFigure::Knight, ROW_S, TMark::RightKnee, -7, -6, 7, 8, TShade::Gold, 3},
-        TDetailCase{"knight_left_knee_plate", TFigure::Knight, ROW_S, TMark::LeftKnee, -7, -6, 7, 8, TShade::Gold, 3},
-        TDetailCase{"torchbearer_face", TFigure::TorchBearer, ROW_S, TMark::HeadTop, -8, 4, 8, 26, TShade::Skin, 25},
-        TDetailCase{"torchbearer_face_eyes", TFigure::TorchBearer, ROW_S, TMark::HeadTop, -8, 4, 8, 26, TShade::Dark, 3},
-        TDetailCase{"torchbearer_hood_over_the_face", TFigure::TorchBearer, ROW_S, TMark::HeadTop, -8, -2, 8, 8, TShade::Hood, 20},
-        TDetailCase{"torchbearer_belt", TFigure::TorchBearer, ROW_S, TMark::Pelvis, -12, -8, 12, 2, TShade::Leather, 20},
-        TDetailCase{"torchbearer_satchel", TFigure::TorchBearer, 0, TMark::Satchel, -4, -4, 4, 4, TShade::Leather, 12},
-        TDetailCase{"torchbearer_satchel_from_the_front", TFigure::TorchBearer, ROW_S, TMark::Satchel, -4, -4, 4, 4, TShade::Leather, 8},
-        TDetailCase{"skeleton_eye_sockets", TFigure::Skeleton, ROW_S, TMark::HeadTop, -8, 6, 8, 20, TShade::Dark, 8},
-        TDetailCase{"skeleton_jaw", TFigure::Skeleton, ROW_S, TMark::HeadTop, -6, 16, 6, 28, TShade::Dark, 4},
-        TDetailCase{"skeleton_rib_cage", TFigure::Skeleton, ROW_S, TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
-        TDetailCase{"skeleton_rib_cage_from_behind", TFigure::Skeleton, ROW_N, TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
-        TDetailCase{"zombie_face", TFigure::Zombie, ROW_S, TMark::HeadTop, -9, 6, 9, 24, TShade::Dark, 6},
-        TDetailCase{"zombie_rags", TFigure::Zombie, ROW_S, TMark::Pelvis, -14, -4, 14, 10, TShade::Cloth, 10}),
+    ::testing::Values(TDetailCase{"knight_visor_slit", TFigure::Knight, ROW_S, TMark::HeadTop, -9,
+                                  6, 9, 24, TShade::Dark, 6, TMeasure::Run},
+                      TDetailCase{"knight_crest", TFigure::Knight, ROW_S, TMark::HeadTop, -6, -12,
+                                  6, 2, TShade::Red, 15},
+                      TDetailCase{"knight_crest_from_the_side", TFigure::Knight, 4, TMark::HeadTop,
+                                  -12, -12, 12, 2, TShade::Red, 30},
+                      TDetailCase{"knight_right_shoulder_plate", TFigure::Knight, ROW_S,
+                                  TMark::RightShoulder, -10, -6, 10, 10, TShade::Gold, 4},
+                      TDetailCase{"knight_left_shoulder_plate", TFigure::Knight, ROW_N,
+                                  TMark::LeftShoulder, -10, -6, 10, 10, TShade::Gold, 4},
+                      TDetailCase{"knight_right_knee_plate", TFigure::Knight, ROW_S,
+                                  TMark::RightKnee, -7, -6, 7, 8, TShade::Gold, 3},
+                      TDetailCase{"knight_left_knee_plate", TFigure::Knight, ROW_S, TMark::LeftKnee,
+                                  -7, -6, 7, 8, TShade::Gold, 3},
+                      TDetailCase{"torchbearer_face", TFigure::TorchBearer, ROW_S, TMark::HeadTop,
+                                  -8, 4, 8, 26, TShade::Skin, 25},
+                      TDetailCase{"torchbearer_face_eyes", TFigure::TorchBearer, ROW_S,
+                                  TMark::HeadTop, -8, 4, 8, 26, TShade::Dark, 3},
+                      TDetailCase{"torchbearer_hood_over_the_face", TFigure::TorchBearer, ROW_S,
+                                  TMark::HeadTop, -8, -2, 8, 8, TShade::Hood, 20},
+                      TDetailCase{"torchbearer_belt", TFigure::TorchBearer, ROW_S, TMark::Pelvis,
+                                  -12, -8, 12, 2, TShade::Leather, 20},
+                      TDetailCase{"torchbearer_satchel", TFigure::TorchBearer, 0, TMark::Satchel,
+                                  -4, -4, 4, 4, TShade::Leather, 12},
+                      TDetailCase{"torchbearer_satchel_from_the_front", TFigure::TorchBearer, ROW_S,
+                                  TMark::Satchel, -4, -4, 4, 4, TShade::Leather, 8},
+                      TDetailCase{"skeleton_eye_sockets", TFigure::Skeleton, ROW_S, TMark::HeadTop,
+                                  -8, 6, 8, 20, TShade::Dark, 8},
+                      TDetailCase{"skeleton_jaw", TFigure::Skeleton, ROW_S, TMark::HeadTop, -6, 16,
+                                  6, 28, TShade::Dark, 4},
+                      TDetailCase{"skeleton_rib_cage", TFigure::Skeleton, ROW_S, TMark::Chest, -10,
+                                  -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
+                      TDetailCase{"skeleton_rib_cage_from_behind", TFigure::Skeleton, ROW_N,
+                                  TMark::Chest, -10, -14, 10, 12, TShade::Dark, 5, TMeasure::Bars},
+                      TDetailCase{"zombie_face", TFigure::Zombie, ROW_S, TMark::HeadTop, -9, 6, 9,
+                                  24, TShade::Dark, 6},
+                      TDetailCase{"zombie_rags", TFigure::Zombie, ROW_S, TMark::Pelvis, -14, -4, 14,
+                                  10, TShade::Cloth, 10}),
     [](const ::testing::TestParamInfo<TDetailCase>& info) { return std::string(info.param.Name); });
 
 // ---- The icons' portrait.
@@ -552,9 +576,12 @@ TEST_P(Portrait, IsDrawnAtItsOwnSizeFromTheSameFigure) {
   constexpr double MOST_BLOCKS = 0.5, MOST_DIFFERENCE = 20;
   EnsureHeadlessAllegro();
   const int size = GetParam(), block = size / SMALL;
-  const std::vector<TPortraitPixel> big = DrawKnightPortrait(size), small = DrawKnightPortrait(SMALL);
+  const std::vector<TPortraitPixel> big = DrawKnightPortrait(size),
+                                    small = DrawKnightPortrait(SMALL);
   ASSERT_EQ(static_cast<size_t>(size * size), big.size());
-  auto at = [&](int x, int y) -> const TPortraitPixel& { return big[static_cast<size_t>(y) * size + x]; };
+  auto at = [&](int x, int y) -> const TPortraitPixel& {
+    return big[static_cast<size_t>(y) * size + x];
+  };
   int opaqueBlocks = 0, flatBlocks = 0, softEdge = 0;
   double difference = 0;
   int compared = 0;
@@ -578,7 +605,8 @@ TEST_P(Portrait, IsDrawnAtItsOwnSizeFromTheSameFigure) {
       if (flat) ++flatBlocks;
       const TPortraitPixel& s = small[static_cast<size_t>(by) * SMALL + bx];
       if (s.A < 1) continue;
-      difference += (std::fabs(mean.R - s.R) + std::fabs(mean.G - s.G) + std::fabs(mean.B - s.B)) / 3;
+      difference +=
+          (std::fabs(mean.R - s.R) + std::fabs(mean.G - s.G) + std::fabs(mean.B - s.B)) / 3;
       ++compared;
     }
   }
@@ -602,30 +630,31 @@ TEST(HealthPanel, KeepsItsSizeAndMaskAndAnOutlineThatShowsOnADarkFloor) {
   EnsureHeadlessAllegro();
   constexpr double LIGHT_OUTLINE = 90;
   for (THeartRim rim : {THeartRim::Steel, THeartRim::Bronze})
-  for (bool full : {false, true}) {
-    SCOPED_TRACE(std::string(RimName(rim)) + (full ? " full panel" : " empty panel"));
-    BitmapPtr panel = DrawPanel(full, rim);
-    ASSERT_EQ(31, panel->w);
-    ASSERT_EQ(27, panel->h);
-    const int mask = bitmap_mask_color(panel.get());
-    EXPECT_EQ(mask, getpixel(panel.get(), 0, 0));
-    EXPECT_EQ(mask, getpixel(panel.get(), 30, 26));
-    auto opaque = [&](int x, int y) {
-      return x >= 0 && y >= 0 && x < panel->w && y < panel->h &&
-             getpixel(panel.get(), x, y) != mask;
-    };
-    int outline = 0, darkOutline = 0;
-    for (int y = 0; y < panel->h; ++y) {
-      for (int x = 0; x < panel->w; ++x) {
-        if (!opaque(x, y)) continue;
-        if (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1)) continue;
-        ++outline;
-        if (Luma(getpixel(panel.get(), x, y)) < LIGHT_OUTLINE) ++darkOutline;
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(std::string(RimName(rim)) + (full ? " full panel" : " empty panel"));
+      BitmapPtr panel = DrawPanel(full, rim);
+      ASSERT_EQ(31, panel->w);
+      ASSERT_EQ(27, panel->h);
+      const int mask = bitmap_mask_color(panel.get());
+      EXPECT_EQ(mask, getpixel(panel.get(), 0, 0));
+      EXPECT_EQ(mask, getpixel(panel.get(), 30, 26));
+      auto opaque = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < panel->w && y < panel->h &&
+               getpixel(panel.get(), x, y) != mask;
+      };
+      int outline = 0, darkOutline = 0;
+      for (int y = 0; y < panel->h; ++y) {
+        for (int x = 0; x < panel->w; ++x) {
+          if (!opaque(x, y)) continue;
+          if (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1))
+            continue;
+          ++outline;
+          if (Luma(getpixel(panel.get(), x, y)) < LIGHT_OUTLINE) ++darkOutline;
+        }
       }
+      EXPECT_GT(outline, 40);
+      EXPECT_EQ(0, darkOutline);
     }
-    EXPECT_GT(outline, 40);
-    EXPECT_EQ(0, darkOutline);
-  }
 }
 
 // An empty heart reads as an empty container: a light rim round a dark hollow.
@@ -633,40 +662,40 @@ TEST(HealthPanel, AnEmptyHeartShowsALightRimRoundADarkHollow) {
   EnsureHeadlessAllegro();
   constexpr double RIM_LUMA = 90, HOLLOW_BELOW_RIM = 40;
   for (THeartRim rim : {THeartRim::Steel, THeartRim::Bronze}) {
-  SCOPED_TRACE(RimName(rim));
-  BitmapPtr panel = DrawPanel(false, rim);
-  const int mask = bitmap_mask_color(panel.get());
-  auto depth = [&](int x, int y) {  // steps to the nearest mask pixel or edge, up to 4
-    for (int d = 1; d <= 4; ++d)
-      for (int dy = -d; dy <= d; ++dy)
-        for (int dx = -d; dx <= d; ++dx) {
-          const int px = x + dx, py = y + dy;
-          if (px < 0 || py < 0 || px >= panel->w || py >= panel->h ||
-              getpixel(panel.get(), px, py) == mask)
-            return d;
+    SCOPED_TRACE(RimName(rim));
+    BitmapPtr panel = DrawPanel(false, rim);
+    const int mask = bitmap_mask_color(panel.get());
+    auto depth = [&](int x, int y) {  // steps to the nearest mask pixel or edge, up to 4
+      for (int d = 1; d <= 4; ++d)
+        for (int dy = -d; dy <= d; ++dy)
+          for (int dx = -d; dx <= d; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= panel->w || py >= panel->h ||
+                getpixel(panel.get(), px, py) == mask)
+              return d;
+          }
+      return 5;
+    };
+    double darkestRim = 255, hollow = 0;
+    int rims = 0, hollows = 0;
+    for (int y = 0; y < panel->h; ++y) {
+      for (int x = 0; x < panel->w; ++x) {
+        const int c = getpixel(panel.get(), x, y);
+        if (c == mask) continue;
+        const int d = depth(x, y);
+        if (d <= 2) {
+          darkestRim = std::min(darkestRim, Luma(c));
+          ++rims;
+        } else if (d >= 4) {
+          hollow += Luma(c);
+          ++hollows;
         }
-    return 5;
-  };
-  double darkestRim = 255, hollow = 0;
-  int rims = 0, hollows = 0;
-  for (int y = 0; y < panel->h; ++y) {
-    for (int x = 0; x < panel->w; ++x) {
-      const int c = getpixel(panel.get(), x, y);
-      if (c == mask) continue;
-      const int d = depth(x, y);
-      if (d <= 2) {
-        darkestRim = std::min(darkestRim, Luma(c));
-        ++rims;
-      } else if (d >= 4) {
-        hollow += Luma(c);
-        ++hollows;
       }
     }
-  }
-  ASSERT_GT(rims, 0);
-  ASSERT_GT(hollows, 0);
-  EXPECT_GE(darkestRim, RIM_LUMA);
-  EXPECT_LE(hollow / hollows, darkestRim - HOLLOW_BELOW_RIM);
+    ASSERT_GT(rims, 0);
+    ASSERT_GT(hollows, 0);
+    EXPECT_GE(darkestRim, RIM_LUMA);
+    EXPECT_LE(hollow / hollows, darkestRim - HOLLOW_BELOW_RIM);
   }
 }
 
@@ -682,13 +711,15 @@ TEST(HealthPanel, TheHeroesHeartsTellApartByTheirMetal) {
       BitmapPtr panel = DrawPanel(full, rim);
       const int mask = bitmap_mask_color(panel.get());
       auto opaque = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < panel->w && y < panel->h && getpixel(panel.get(), x, y) != mask;
+        return x >= 0 && y >= 0 && x < panel->w && y < panel->h &&
+               getpixel(panel.get(), x, y) != mask;
       };
       long sum = 0;
       int count = 0;
       for (int y = 0; y < panel->h; ++y)
         for (int x = 0; x < panel->w; ++x) {
-          if (!opaque(x, y) || (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1)))
+          if (!opaque(x, y) ||
+              (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1)))
             continue;
           const int c = getpixel(panel.get(), x, y);
           sum += getr(c) - getb(c);
@@ -721,7 +752,8 @@ std::vector<double> RimProfile(BITMAP* tiles, const TRimCase& c) {
     const int left = (tile % 8) * 64, top = (tile / 8) * 64;
     for (int y = 0; y < 64; ++y) {
       double sum = 0;
-      for (int d = 2; d < 6; ++d) sum += Luma(getpixel(tiles, left + (c.EastSide ? 63 - d : d), top + y));
+      for (int d = 2; d < 6; ++d)
+        sum += Luma(getpixel(tiles, left + (c.EastSide ? 63 - d : d), top + y));
       profile.push_back(sum / 4);
     }
   }

@@ -66,8 +66,8 @@ std::string Difference(BITMAP* a, BITMAP* b) {
     for (int x = 0; x < a->w; ++x) {
       if (getpixel(a, x, y) != getpixel(b, x, y)) {
         std::ostringstream where;
-        where << "pixel (" << x << ", " << y << "): " << std::hex << getpixel(a, x, y) << " against "
-              << getpixel(b, x, y);
+        where << "pixel (" << x << ", " << y << "): " << std::hex << getpixel(a, x, y)
+              << " against " << getpixel(b, x, y);
         return where.str();
       }
     }
@@ -148,12 +148,21 @@ void PrintTo(const TPlacement& p, std::ostream* out) {
 }
 
 const TPlacement PLACEMENTS[] = {
-    {"Inside", 12, 9},          {"AtTheOrigin", 0, 0},        {"FillingTheRightEdge", 24, 18},
-    {"OverTheLeftEdge", -17, 9}, {"OverTheTopEdge", 12, -11}, {"OverTheRightEdge", 45, 9},
-    {"OverTheBottomEdge", 12, 31}, {"OverTheTopLeftCorner", -39, -29},
-    {"OverTheBottomRightCorner", 63, 47}, {"OverTheTopRightCorner", 50, -20},
-    {"OverTheBottomLeftCorner", -30, 40}, {"OffTheLeft", -40, 9},
-    {"OffTheRight", 64, 9},      {"OffTheTop", 12, -30},      {"OffTheBottom", 12, 48},
+    {"Inside", 12, 9},
+    {"AtTheOrigin", 0, 0},
+    {"FillingTheRightEdge", 24, 18},
+    {"OverTheLeftEdge", -17, 9},
+    {"OverTheTopEdge", 12, -11},
+    {"OverTheRightEdge", 45, 9},
+    {"OverTheBottomEdge", 12, 31},
+    {"OverTheTopLeftCorner", -39, -29},
+    {"OverTheBottomRightCorner", 63, 47},
+    {"OverTheTopRightCorner", 50, -20},
+    {"OverTheBottomLeftCorner", -30, 40},
+    {"OffTheLeft", -40, 9},
+    {"OffTheRight", 64, 9},
+    {"OffTheTop", 12, -30},
+    {"OffTheBottom", 12, 48},
 };
 
 class Placed : public BlendTest, public ::testing::WithParamInterface<TPlacement> {};
@@ -209,10 +218,13 @@ TEST_F(BlendTest, RandomPicturesAtRandomPlacesMatchAllegro) {
     const int darkness = between(0, 255);
     SCOPED_TRACE(testing::Message() << "round " << round << ": " << pw << " x " << ph << " at ("
                                     << x << ", " << y << ") on " << tw << " x " << th);
-    EXPECT_EQ(CompareBothPaths(target.get(), [&](BITMAP* t) { DrawAlphaSprite(t, picture.get(), x, y); }), "");
-    EXPECT_EQ(CompareBothPaths(target.get(),
-                               [&](BITMAP* t) { DrawDarkenedSprite(t, sprite.get(), x, y, darkness); }),
-              "")
+    EXPECT_EQ(
+        CompareBothPaths(target.get(), [&](BITMAP* t) { DrawAlphaSprite(t, picture.get(), x, y); }),
+        "");
+    EXPECT_EQ(
+        CompareBothPaths(target.get(),
+                         [&](BITMAP* t) { DrawDarkenedSprite(t, sprite.get(), x, y, darkness); }),
+        "")
         << "darkness " << darkness;
   }
 }
@@ -228,7 +240,9 @@ TEST_F(BlendTest, EveryAlphaOverEveryChannelValueMatchesAllegro) {
       Pixel(target.get(), x, y) = y << 24 | x << 16 | (x ^ y) << 8 | (255 - x);
     }
   }
-  EXPECT_EQ(CompareBothPaths(target.get(), [&](BITMAP* t) { DrawAlphaSprite(t, picture.get(), 0, 0); }), "");
+  EXPECT_EQ(
+      CompareBothPaths(target.get(), [&](BITMAP* t) { DrawAlphaSprite(t, picture.get(), 0, 0); }),
+      "");
 }
 
 // Every darkness on every channel value: row d of the target holds the picture drawn at d.
@@ -236,12 +250,14 @@ TEST_F(BlendTest, EveryDarknessOnEveryChannelValueMatchesAllegro) {
   BitmapPtr target(create_bitmap_ex(32, 256, 256));
   clear_to_color(target.get(), 0x12345678);
   BitmapPtr ramp(create_bitmap_ex(32, 256, 1));
-  for (uint32_t x = 0; x < 256; ++x) Pixel(ramp.get(), x, 0) = x << 24 | x << 16 | (255 - x) << 8 | (x * 7 & 255);
+  for (uint32_t x = 0; x < 256; ++x)
+    Pixel(ramp.get(), x, 0) = x << 24 | x << 16 | (255 - x) << 8 | (x * 7 & 255);
   Pixel(ramp.get(), 0xFF, 0) = MASK;
   RleSpritePtr sprite(get_rle_sprite(ramp.get()));
   EXPECT_EQ(CompareBothPaths(target.get(),
                              [&](BITMAP* t) {
-                               for (int d = 0; d < 256; ++d) DrawDarkenedSprite(t, sprite.get(), 0, d, d);
+                               for (int d = 0; d < 256; ++d)
+                                 DrawDarkenedSprite(t, sprite.get(), 0, d, d);
                              }),
             "");
 }
@@ -269,7 +285,9 @@ TEST_F(BlendTest, OtherDepthsTakeAllegrosPath) {
   BitmapPtr picture = RandomPicture(rng, 30, 20, 4);
   BitmapPtr picture16 = RandomPicture(rng, 30, 20, 0, 16);
   RleSpritePtr sprite(get_rle_sprite(picture16.get()));
-  EXPECT_EQ(CompareBothPaths(target.get(), [&](BITMAP* t) { DrawAlphaSprite(t, picture.get(), 5, -3); }), "");
+  EXPECT_EQ(
+      CompareBothPaths(target.get(), [&](BITMAP* t) { DrawAlphaSprite(t, picture.get(), 5, -3); }),
+      "");
   EXPECT_EQ(CompareBothPaths(target.get(),
                              [&](BITMAP* t) { DrawDarkenedSprite(t, sprite.get(), 30, 25, 77); }),
             "");
@@ -305,7 +323,8 @@ class RealFrameTest : public ::testing::Test {
         TBlendingPath path(false);
         TPixelLoopsUsed used(loops);
         ComposeFrame(byLoops.get());
-        ASSERT_EQ(Difference(byAllegro.get(), byLoops.get()), "") << "frame " << frame << ", " << NameOf(loops);
+        ASSERT_EQ(Difference(byAllegro.get(), byLoops.get()), "")
+            << "frame " << frame << ", " << NameOf(loops);
       }
       TCrowdedLevel::Tick(7);
     }

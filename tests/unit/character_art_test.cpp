@@ -143,8 +143,7 @@ TEST_P(CharacterArt, FacingsAndPosesDiffer) {
 
 TEST_P(CharacterArt, HurtFiguresFlushRed) {
   for (int row = 0; row < 8; ++row) {
-    EXPECT_GT(Redness(Sheet(), row, HURT), Redness(Sheet(), row, STANDING) + 0.03)
-        << "row " << row;
+    EXPECT_GT(Redness(Sheet(), row, HURT), Redness(Sheet(), row, STANDING) + 0.03) << "row " << row;
   }
 }
 
@@ -174,8 +173,8 @@ std::string FigureName(const ::testing::TestParamInfo<TFigure>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, CharacterArt,
-                         ::testing::Values(TFigure::Knight, TFigure::TorchBearer,
-                                           TFigure::Skeleton, TFigure::Zombie),
+                         ::testing::Values(TFigure::Knight, TFigure::TorchBearer, TFigure::Skeleton,
+                                           TFigure::Zombie),
                          FigureName);
 
 }  // namespace

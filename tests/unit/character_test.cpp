@@ -20,7 +20,8 @@ class CharacterTest : public ::testing::Test {
 
   // A character standing at (x, y) with the next two slots: main and strike box.
   std::unique_ptr<TCharacterActor> Make(int32_t x, int32_t y, bool withBox = true) {
-    auto c = std::make_unique<TCharacterActor>(PlayerPictures.get(), PlayerSounds, AllocateSprite());
+    auto c =
+        std::make_unique<TCharacterActor>(PlayerPictures.get(), PlayerSounds, AllocateSprite());
     c->Slot().X = x;
     c->Slot().Y = y;
     if (withBox) c->EffectSprite = AllocateSprite();
@@ -44,15 +45,14 @@ TEST(Geometry, DirectionToNearAndFar) {
     Direction Expected;
   };
   const TCase cases[] = {
-      {0, 0, DIR_E},      {64, 64, DIR_E},    {-64, 64, DIR_W},  {-3, -4, DIR_N},
-      {3, 4, DIR_S},      {64, -65, DIR_NE},  {10, -100, DIR_N}, {-65, 30, DIR_SW},
-      {-65, 20, DIR_W},   {-200, 50, DIR_SW}, {-21, -65, DIR_NW}, {65, 21, DIR_SE},
-      {20, 100, DIR_S},   {-100, -20, DIR_W},
+      {0, 0, DIR_E},    {64, 64, DIR_E},    {-64, 64, DIR_W},   {-3, -4, DIR_N},
+      {3, 4, DIR_S},    {64, -65, DIR_NE},  {10, -100, DIR_N},  {-65, 30, DIR_SW},
+      {-65, 20, DIR_W}, {-200, 50, DIR_SW}, {-21, -65, DIR_NW}, {65, 21, DIR_SE},
+      {20, 100, DIR_S}, {-100, -20, DIR_W},
   };
   for (const TCase& c : cases) {
     // The answer depends on the offset only, not on where the pair stands.
-    EXPECT_EQ(c.Expected, DirectionTo(1000, 2000, 1000 + c.Dx, 2000 + c.Dy))
-        << c.Dx << "," << c.Dy;
+    EXPECT_EQ(c.Expected, DirectionTo(1000, 2000, 1000 + c.Dx, 2000 + c.Dy)) << c.Dx << "," << c.Dy;
   }
 }
 
@@ -80,9 +80,9 @@ TEST_F(CharacterTest, AttackPlacesStrikeBoxByFacing) {
     Direction Facing;
     int32_t X, Y;
   };
-  const TCase cases[] = {{DIR_W, 576, 304}, {DIR_NW, 608, 288}, {DIR_N, 640, 288},
-                         {DIR_NE, 672, 288}, {DIR_E, 704, 304}, {DIR_SE, 672, 320},
-                         {DIR_S, 640, 320}, {DIR_SW, 608, 320}};
+  const TCase cases[] = {{DIR_W, 576, 304},  {DIR_NW, 608, 288}, {DIR_N, 640, 288},
+                         {DIR_NE, 672, 288}, {DIR_E, 704, 304},  {DIR_SE, 672, 320},
+                         {DIR_S, 640, 320},  {DIR_SW, 608, 320}};
   for (const TCase& c : cases) {
     auto knight = Make(640, 320);
     knight->Facing = c.Facing;
@@ -156,10 +156,10 @@ TEST_F(CharacterTest, WalkStepSlidesAlongWallsAndStopsInCorners) {
   };
   const TCase cases[] = {
       {{}, DIR_NW, -1, -1},
-      {{{11, 10}}, DIR_NW, -1, 0},            // wall to the north: slides west
-      {{{10, 11}}, DIR_NW, 0, -1},            // wall to the west: slides north
-      {{{10, 11}, {11, 10}}, DIR_NW, 0, 0},   // corner
-      {{{10, 10}}, DIR_NW, -1, 0},            // after the step west the corner tile blocks
+      {{{11, 10}}, DIR_NW, -1, 0},           // wall to the north: slides west
+      {{{10, 11}}, DIR_NW, 0, -1},           // wall to the west: slides north
+      {{{10, 11}, {11, 10}}, DIR_NW, 0, 0},  // corner
+      {{{10, 10}}, DIR_NW, -1, 0},           // after the step west the corner tile blocks
       {{{12, 11}, {11, 12}}, DIR_SE, 0, 0},
       {{{11, 12}}, DIR_SW, -1, 0},
       {{{12, 11}}, DIR_E, 0, 0},

@@ -33,7 +33,8 @@ struct TKeys {
 const TKeys DEFAULT_KEYS = {KEY_W, KEY_D, KEY_S, KEY_A, KEY_T};
 
 std::ostream& operator<<(std::ostream& out, const TKeys& k) {
-  return out << "{" << k.Up << " " << k.Right << " " << k.Down << " " << k.Left << " " << k.Attack << "}";
+  return out << "{" << k.Up << " " << k.Right << " " << k.Down << " " << k.Left << " " << k.Attack
+             << "}";
 }
 
 // What start-up makes of whatever lies at the configuration file's place.
@@ -74,7 +75,8 @@ class RobustConfig : public testing::Test {
     char* argv[] = {const_cast<char*>(EXE.c_str()), nullptr};
     LoadConfig(1, argv);
     TKeyboardInput input(1);
-    return {Fullscreen, {input.KeyUp, input.KeyRight, input.KeyDown, input.KeyLeft, input.Buttons[0]}};
+    return {Fullscreen,
+            {input.KeyUp, input.KeyRight, input.KeyDown, input.KeyLeft, input.Buttons[0]}};
   }
 
   fs::path Folder;
@@ -101,10 +103,22 @@ TEST_F(RobustConfig, UnusableFilesGiveTheDefaults) {
       {"garbage after a valid start", [&] { Write("[player1]\n" + garbage); }},
       {"one line of 300000 characters", [&] { Write(std::string(300000, 'k')); }},
       {"only brackets and equals signs", [&] { Write("[\n]\n[[]]\n=\n==\n[player1\nup\n= 5\n"); }},
-      {"a directory", [&] { fs::remove_all(Path); fs::create_directory(Path); }},
+      {"a directory",
+       [&] {
+         fs::remove_all(Path);
+         fs::create_directory(Path);
+       }},
       // Opening a named pipe for reading waits for a writer: that must not hold up the start.
-      {"a named pipe", [&] { fs::remove_all(Path); ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); }},
-      {"a link to nowhere", [&] { fs::remove_all(Path); fs::create_symlink(Folder / "none", Path); }},
+      {"a named pipe",
+       [&] {
+         fs::remove_all(Path);
+         ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
+       }},
+      {"a link to nowhere",
+       [&] {
+         fs::remove_all(Path);
+         fs::create_symlink(Folder / "none", Path);
+       }},
   };
   for (const auto& [what, make] : cases) {
     make();
@@ -140,7 +154,8 @@ TEST_F(RobustConfig, AnUnreadableFileGivesTheDefaults) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the defaults, 3: could not give up root, 4: still readable";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: not the defaults, 3: could not give up root, 4: still readable";
 }
 
 TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
@@ -152,21 +167,21 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       {"24", 24},
       {"2", 2},
       {std::to_string(KEY_MAX - 1), KEY_MAX - 1},
-      {"027", 27},                   // plain decimal, leading zeros or not: not octal
+      {"027", 27},  // plain decimal, leading zeros or not: not octal
       {"0000000000000000000024", 24},
-      {"  24\t", 24},                // Allegro trims the value itself
-      {"0x17", std::nullopt},        // not hexadecimal either
-      {"12abc", std::nullopt},       // digits first do not make a number of the rest
+      {"  24\t", 24},           // Allegro trims the value itself
+      {"0x17", std::nullopt},   // not hexadecimal either
+      {"12abc", std::nullopt},  // digits first do not make a number of the rest
       {"2 3", std::nullopt},
       {"23.0", std::nullopt},
       {"2e1", std::nullopt},
       {"+23", std::nullopt},
       {"\"23\"", std::nullopt},
       {"\xEF\xBC\x92\xEF\xBC\x93", std::nullopt},  // full-width digits
-      {"abc", std::nullopt},         // no digits: no key at all
+      {"abc", std::nullopt},                       // no digits: no key at all
       {"0", std::nullopt},
       {"00", std::nullopt},
-      {"W", KEY_W},                  // a key's name, in any case
+      {"W", KEY_W},  // a key's name, in any case
       {"w", KEY_W},
       {"up", KEY_UP},
       {"SPACE", KEY_SPACE},
@@ -174,8 +189,8 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       {"7_pad", KEY_7_PAD},
       {"LCONTROL", KEY_LCONTROL},
       {"  Pause\t", KEY_PAUSE},
-      {"KEY_W", std::nullopt},       // the name without KEY_ only
-      {"MAX", std::nullopt},         // KEY_MAX counts the keys; it is none of them
+      {"KEY_W", std::nullopt},  // the name without KEY_ only
+      {"MAX", std::nullopt},    // KEY_MAX counts the keys; it is none of them
       {"W1", std::nullopt},
       {"7 PAD", std::nullopt},
       {"W\xC3\xA4", std::nullopt},
@@ -188,14 +203,15 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       {"4294967319", std::nullopt},  // 2^32 + 23: must not wrap round to W
       {"4294967296", std::nullopt},
       {"18446744073709551639", std::nullopt},  // 2^64 + 23
-      {"-4294967273", std::nullopt},  // 23 - 2^32
+      {"-4294967273", std::nullopt},           // 23 - 2^32
       {"-99999999999999999999", std::nullopt},
   };
   std::vector<int> everyKey;
   for (int code = 1; code < KEY_MAX; ++code) everyKey.push_back(code);
   for (const TCase& c : cases) {
     // The value on the up key and on the attack key; the other keys keep their defaults.
-    TKeys keys = KeysFrom(Folder.string(), "[player1]\nup = " + c.Value + "\nattack = " + c.Value + "\n");
+    TKeys keys =
+        KeysFrom(Folder.string(), "[player1]\nup = " + c.Value + "\nattack = " + c.Value + "\n");
     EXPECT_EQ(keys.Right, KEY_D) << c.Value;
     EXPECT_EQ(keys.Left, KEY_A) << c.Value;
     TKeyboardInput input(1);
@@ -219,8 +235,10 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
 // A section given twice: both parts count, and of a key given twice the first one wins, for
 // the knight's keys and for the display alike.
 TEST_F(RobustConfig, DuplicateSectionsAndKeys) {
-  Write("[player1]\nup = 10\nup = 11\n[graphics]\nfullscreen = false\n[player1]\nattack = 12\nup = 13\n"
-        "[graphics]\nfullscreen = true\n");
+  Write(
+      "[player1]\nup = 10\nup = 11\n[graphics]\nfullscreen = false\n[player1]\nattack = 12\nup = "
+      "13\n"
+      "[graphics]\nfullscreen = true\n");
   const TOutcome out = Start();
   EXPECT_FALSE(out.Fullscreen);
   EXPECT_EQ(out.Keys, (TKeys{10, KEY_D, KEY_S, KEY_A, 12}));

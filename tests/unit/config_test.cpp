@@ -89,13 +89,15 @@ TEST_F(ConfigTest, FolderRules) {
   const std::vector<TCase> cases{
       // Unset or empty XDG_CONFIG_HOME: the .config folder of the home.
       {std::nullopt, f + "/home", "/opt/games/zarvedel", f + "/home/.config/zarvedel/zarvedel.cfg"},
-      {std::string(""), f + "/home", "/opt/games/zarvedel", f + "/home/.config/zarvedel/zarvedel.cfg"},
+      {std::string(""), f + "/home", "/opt/games/zarvedel",
+       f + "/home/.config/zarvedel/zarvedel.cfg"},
       {std::string(""), f + "/home/", "./zarvedel", f + "/home/.config/zarvedel/zarvedel.cfg"},
       // The program is named by the executable without directory and extension.
       {f + "/x", std::nullopt, "/usr/bin/dungeon.bin", f + "/x/dungeon/dungeon.cfg"},
       {f + "/x/", std::nullopt, "zarvedel", f + "/x/zarvedel/zarvedel.cfg"},
       // A relative XDG_CONFIG_HOME would move with the working directory: the home counts.
-      {std::string("relative/cfg"), f + "/home", "/g/zarvedel", f + "/home/.config/zarvedel/zarvedel.cfg"},
+      {std::string("relative/cfg"), f + "/home", "/g/zarvedel",
+       f + "/home/.config/zarvedel/zarvedel.cfg"},
       // No usable home at all: the executable's folder.
       {std::nullopt, std::nullopt, "/opt/games/zarvedel", "/opt/games/zarvedel.cfg"},
       {std::string(""), std::string(""), "/opt/games/zarvedel.exe", "/opt/games/zarvedel.cfg"},
@@ -147,7 +149,8 @@ TEST_F(ConfigTest, FullscreenFromTheFileAndTheArguments) {
     Load(c.args);
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(c.fullscreen, Fullscreen) << "file: " << c.file.value_or("(none)") << " args: " << shown;
+    EXPECT_EQ(c.fullscreen, Fullscreen)
+        << "file: " << c.file.value_or("(none)") << " args: " << shown;
     EXPECT_EQ("./", DataPath);
   }
 }
@@ -227,6 +230,7 @@ TEST_F(ConfigTest, ScaleFromTheFileAndTheArguments) {
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
     EXPECT_EQ(c.expected, Scale) << "file: " << c.scale.value_or("(none)") << " args: " << shown;
-    EXPECT_EQ(c.fullscreen, Fullscreen) << "file: " << c.scale.value_or("(none)") << " args: " << shown;
+    EXPECT_EQ(c.fullscreen, Fullscreen)
+        << "file: " << c.scale.value_or("(none)") << " args: " << shown;
   }
 }

@@ -110,20 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TStickCase{"East", 0, 100, DIR_E}, TStickCase{"EastUpperEdge", 20.5, 100, DIR_E},
         TStickCase{"NorthEastLowerEdge", 24.5, 100, DIR_NE},
-        TStickCase{"NorthEast", 45, 100, DIR_NE}, TStickCase{"NorthEastUpperEdge", 65.5, 100, DIR_NE},
+        TStickCase{"NorthEast", 45, 100, DIR_NE},
+        TStickCase{"NorthEastUpperEdge", 65.5, 100, DIR_NE},
         TStickCase{"NorthLowerEdge", 69.5, 100, DIR_N}, TStickCase{"North", 90, 100, DIR_N},
         TStickCase{"NorthUpperEdge", 110.5, 100, DIR_N},
         TStickCase{"NorthWestLowerEdge", 114.5, 100, DIR_NW},
-        TStickCase{"NorthWest", 135, 100, DIR_NW}, TStickCase{"NorthWestUpperEdge", 155.5, 100, DIR_NW},
+        TStickCase{"NorthWest", 135, 100, DIR_NW},
+        TStickCase{"NorthWestUpperEdge", 155.5, 100, DIR_NW},
         TStickCase{"WestLowerEdge", 159.5, 100, DIR_W}, TStickCase{"West", 180, 100, DIR_W},
         TStickCase{"WestUpperEdge", 200.5, 100, DIR_W},
-        TStickCase{"SouthWestLowerEdge", 204.5, 100, DIR_SW}, TStickCase{"SouthWest", 225, 100, DIR_SW},
-        TStickCase{"South", 270, 100, DIR_S}, TStickCase{"SouthEast", 315, 100, DIR_SE},
+        TStickCase{"SouthWestLowerEdge", 204.5, 100, DIR_SW},
+        TStickCase{"SouthWest", 225, 100, DIR_SW}, TStickCase{"South", 270, 100, DIR_S},
+        TStickCase{"SouthEast", 315, 100, DIR_SE},
         TStickCase{"SouthEastUpperEdge", 335.5, 100, DIR_SE},
-        TStickCase{"EastLowerEdge", 339.5, 100, DIR_E},
-        TStickCase{"HalfWayWest", 180, 50, DIR_W}, TStickCase{"JustOutsideTheDeadZone", 135, 31, DIR_NW},
+        TStickCase{"EastLowerEdge", 339.5, 100, DIR_E}, TStickCase{"HalfWayWest", 180, 50, DIR_W},
+        TStickCase{"JustOutsideTheDeadZone", 135, 31, DIR_NW},
         TStickCase{"JustInsideTheDeadZone", 135, 29, DIR_NONE},
-        TStickCase{"InsideTheDeadZoneNorth", 90, 20, DIR_NONE}, TStickCase{"Centre", 0, 0, DIR_NONE}),
+        TStickCase{"InsideTheDeadZoneNorth", 90, 20, DIR_NONE},
+        TStickCase{"Centre", 0, 0, DIR_NONE}),
     [](const ::testing::TestParamInfo<TStickCase>& info) { return std::string(info.param.Name); });
 
 TEST(StickDirection, TheDeadZoneIsRoundAndItsSizeIsTheSetting) {
@@ -180,7 +184,7 @@ TEST_F(PadTest, TheStickWalksAndTheDPadWhenTheStickIsLeftAlone) {
   EXPECT_EQ(DIR_W, pad.GetDirection());
   Stick(3, 127, 127);  // the stick wins over the d-pad
   EXPECT_EQ(DIR_W, pad.GetDirection());
-  Stick(0, 10, -10);   // within the dead zone: left alone
+  Stick(0, 10, -10);  // within the dead zone: left alone
   EXPECT_EQ(DIR_SE, pad.GetDirection());
   Stick(1, -127, -127);  // neither the right stick nor the triggers walk
   Stick(3, 0, 0);
@@ -214,8 +218,9 @@ TEST_F(PadTest, ButtonsFromTheGamepadSection) {
   for (const TCase& c : cases) {
     UseConfig(c.Config);
     TJoystickInput pad(1);
-    EXPECT_EQ((std::vector<int32_t>{c.Attack, c.Pause, c.DeadZone}),
-              (std::vector<int32_t>{pad.Buttons[BUTTON_ATTACK], pad.Buttons[BUTTON_PAUSE], pad.DeadZone}))
+    EXPECT_EQ(
+        (std::vector<int32_t>{c.Attack, c.Pause, c.DeadZone}),
+        (std::vector<int32_t>{pad.Buttons[BUTTON_ATTACK], pad.Buttons[BUTTON_PAUSE], pad.DeadZone}))
         << c.Config;
   }
 }
@@ -279,7 +284,8 @@ TEST(CombinedInput, TheKeyboardWinsADirectionAndEitherPressesAButton) {
       {DIR_NONE, DIR_S, true, true, DIR_S, true},
   };
   TToldInput keys, pad;
-  TCombinedInput both(1, [&] { return &keys; }, [&] { return &pad; });
+  TCombinedInput both(
+      1, [&] { return &keys; }, [&] { return &pad; });
   for (const TCase& c : cases) {
     keys.Dir = c.Keys;
     pad.Dir = c.Pad;
@@ -297,7 +303,8 @@ TEST(CombinedInput, AMissingDeviceLeavesTheOtherAlone) {
   TToldInput keys;
   keys.Dir = DIR_SE;
   keys.Attack = true;
-  TCombinedInput keyboardOnly(1, [&] { return &keys; }, [] { return nullptr; });
+  TCombinedInput keyboardOnly(
+      1, [&] { return &keys; }, [] { return nullptr; });
   EXPECT_EQ(DIR_SE, keyboardOnly.GetDirection());
   EXPECT_TRUE(keyboardOnly.IsButtonPressed(BUTTON_ATTACK));
   TCombinedInput padOnly(1, nullptr, [&] { return &keys; });
@@ -316,7 +323,8 @@ TEST_F(ControlsTest, TheTitleNamesTheKeysAsConfigured) {
       {"", "W A S D walk   T strike   P pause   F12 picture"},
       {"[player1]\nup = up\nleft = 82\ndown = down\nright = RIGHT\nattack = lcontrol\n",
        "UP LEFT DOWN RIGHT walk   LCONTROL strike   P pause   F12 picture"},
-      {"[player1]\nattack = none\nup = 0\n", "(none) A S D walk   (none) strike   P pause   F12 picture"},
+      {"[player1]\nattack = none\nup = 0\n",
+       "(none) A S D walk   (none) strike   P pause   F12 picture"},
   };
   auto saved = std::move(KeyboardInput);
   for (const TCase& c : cases) {

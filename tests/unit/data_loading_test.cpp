@@ -83,7 +83,8 @@ class DataLoadingTest : public testing::Test {
     DataPath = SavedPath;
     fs::remove_all(Folder);
   }
-  void Write(const std::string& name, const std::vector<TDatafileObject>& objects, bool pack = true) {
+  void Write(const std::string& name, const std::vector<TDatafileObject>& objects,
+             bool pack = true) {
     fs::remove_all(Folder / name);
     WriteDatafile((Folder / name).string(), objects, pack);
   }
@@ -160,9 +161,10 @@ TEST_F(DataLoadingTest, TorchBearerTakesHisOwnPanelsOrTheSharedPair) {
     std::string Kinds;
     bool OwnPair;
   };
-  const TCase cases[] = {{"PP", false},   {"PPP", false},  {"PPS", false},  {"PPF", false},  {"PPPP", true},
-                         {"PPPS", false}, {"PPSP", false}, {"PPpP", false}, {"PPPp", false}, {"PPFR", false},
-                         {"PPPPF", true}, {"PPPPD", true}, {"PPDPP", false}, {"PPRPP", false}, {"PPPPP", true}};
+  const TCase cases[] = {{"PP", false},    {"PPP", false},   {"PPS", false},  {"PPF", false},
+                         {"PPPP", true},   {"PPPS", false},  {"PPSP", false}, {"PPpP", false},
+                         {"PPPp", false},  {"PPFR", false},  {"PPPPF", true}, {"PPPPD", true},
+                         {"PPDPP", false}, {"PPRPP", false}, {"PPPPP", true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kinds);
     Reset();
@@ -262,7 +264,9 @@ TEST_F(DataLoadingTest, ObjectsOfTheWrongKindAreRefused) {
       {"tileset.dat", [] { return std::vector<TDatafileObject>{Sound("TILES", 50)}; },
        "Object 0 of tileset.dat isn't a picture."},
       {"gui.dat",
-       [] { return std::vector<TDatafileObject>{Picture("EMPTY", 31, 27), Sound("FULL", 50)}; },
+       [] {
+         return std::vector<TDatafileObject>{Picture("EMPTY", 31, 27), Sound("FULL", 50)};
+       },
        "Object 1 of gui.dat isn't a picture."},
       {"sound.dat",
        [] {
@@ -296,7 +300,8 @@ TEST_F(DataLoadingTest, PicturesTooSmallAreRefusedNamingTheFile) {
   auto sheets = Sheets({"PLAYER", "TORCHMAN", "SKELETON"});
   sheets.push_back(Picture("ZOMBIE", 7, 64));
   Write("sprites.dat", sheets);
-  EXPECT_EQ(LoadError(), "\"ZOMBIE\" in file \"sprites.dat\" is too small to cut into 8 x 8 frames.");
+  EXPECT_EQ(LoadError(),
+            "\"ZOMBIE\" in file \"sprites.dat\" is too small to cut into 8 x 8 frames.");
 }
 
 // What a copy of `name` cut at `cut` must give: for sprites.dat the first sheet not wholly

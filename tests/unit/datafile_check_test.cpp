@@ -34,18 +34,21 @@ TDatafileObject Sound(const std::string& name, int bits, bool stereo, int freq, 
 
 std::vector<TDatafileObject> Sounds(int bits, bool stereo, int freq) {
   std::vector<TDatafileObject> sounds;
-  for (int i = 0; i < 12; ++i) sounds.push_back(Sound("S" + std::to_string(i), bits, stereo, freq, 70 + i));
+  for (int i = 0; i < 12; ++i)
+    sounds.push_back(Sound("S" + std::to_string(i), bits, stereo, freq, 70 + i));
   return sounds;
 }
 
 std::vector<TDatafileObject> ValidObjects(const std::string& file) {
   if (file == "sprites.dat") {
     std::vector<TDatafileObject> sheets;
-    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(DetailedPicture(n, 64, 64));
+    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"})
+      sheets.push_back(DetailedPicture(n, 64, 64));
     return sheets;
   }
   if (file == "tileset.dat") return {DetailedPicture("TILESET", 512, 512)};
-  if (file == "gui.dat") return {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
+  if (file == "gui.dat")
+    return {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
   return Sounds(16, false, 22050);
 }
 
@@ -68,12 +71,15 @@ std::string ReadAll(const fs::path& path) {
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 uint32_t GetLong(const std::string& s, size_t at) {
-  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) | (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
-         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) | uint32_t{static_cast<uint8_t>(s[at + 3])};
+  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) |
+         (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
+         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) |
+         uint32_t{static_cast<uint8_t>(s[at + 3])};
 }
 
 void PutLong(std::string& s, size_t at, uint32_t v) {
@@ -98,7 +104,8 @@ std::vector<TObjectHeader> ObjectHeaders(const std::string& file) {
   size_t at = 12;
   const uint32_t count = GetLong(file, 8);
   for (uint32_t i = 0; i < count; ++i) {
-    while (GetLong(file, at) == static_cast<uint32_t>(DAT_PROPERTY)) at += 12 + GetLong(file, at + 8);
+    while (GetLong(file, at) == static_cast<uint32_t>(DAT_PROPERTY))
+      at += 12 + GetLong(file, at + 8);
     objects.push_back({at, at + 4, at + 8});
     at += 12 + GetLong(file, at + 4);
   }
@@ -151,15 +158,16 @@ class DataCheckTest : public testing::Test {
     Folder = pattern;
     SavedPath = DataPath;
     DataPath = Folder.string() + "/";
-    for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"}) Write(name, ValidObjects(name));
+    for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"})
+      Write(name, ValidObjects(name));
   }
   void TearDown() override {
     UnloadData();
     DataPath = SavedPath;
     fs::remove_all(Folder);
   }
-  void Write(const std::string& name, const std::vector<TDatafileObject>& objects, bool packObjects = false,
-             bool packWhole = false) {
+  void Write(const std::string& name, const std::vector<TDatafileObject>& objects,
+             bool packObjects = false, bool packWhole = false) {
     WriteDatafile((Folder / name).string(), objects, packObjects, packWhole);
   }
   std::string LoadError() {
@@ -187,7 +195,9 @@ struct TShortStream {
   uint32_t MoreBytes;  // claimed beyond what the stream yields
 };
 
-std::string ShortStreamName(const testing::TestParamInfo<TShortStream>& info) { return info.param.Name; }
+std::string ShortStreamName(const testing::TestParamInfo<TShortStream>& info) {
+  return info.param.Name;
+}
 void PrintTo(const TShortStream& c, std::ostream* out) { *out << c.Name; }
 
 class ShortPackedStream : public DataCheckTest, public testing::WithParamInterface<TShortStream> {};
@@ -211,17 +221,20 @@ const uint32_t BMP_FLIPPED = DAT_ID('B', 'M', 'P', '!');  // one byte changed
 
 INSTANTIATE_TEST_SUITE_P(
     AnyType, ShortPackedStream,
-    testing::Values(TShortStream{"TilesetRetypedOneByteFlippedSizeFlipped", "tileset.dat", false, BMP_FLIPPED, 1u << 16},
-                    TShortStream{"TilesetAsDataOneByteMore", "tileset.dat", false, DAT_DATA, 1},
-                    TShortStream{"TilesetAsPaletteTwiceTheSize", "tileset.dat", false, DAT_PALETTE, 786438},
-                    TShortStream{"GuiFirstRetypedSizeFlipped", "gui.dat", false, BMP_FLIPPED, 1u << 16},
-                    TShortStream{"GuiLastAsDataSizeFlipped", "gui.dat", true, DAT_DATA, 1u << 8},
-                    TShortStream{"SoundFirstRetypedSizeFlipped", "sound.dat", false, DAT_ID('S', 'A', 'M', 'Q'), 1u << 16},
-                    TShortStream{"SoundLastAsDataOneByteMore", "sound.dat", true, DAT_DATA, 1},
-                    TShortStream{"SpritesFirstRetypedSizeFlipped", "sprites.dat", false, BMP_FLIPPED, 1u << 16},
-                    TShortStream{"SpritesLastAsDataSizeFlipped", "sprites.dat", true, DAT_DATA, 1u << 8},
-                    TShortStream{"GuiPictureOneByteMore", "gui.dat", true, 0, 1},
-                    TShortStream{"SoundSampleOneByteMore", "sound.dat", false, 0, 1}),
+    testing::Values(
+        TShortStream{"TilesetRetypedOneByteFlippedSizeFlipped", "tileset.dat", false, BMP_FLIPPED,
+                     1u << 16},
+        TShortStream{"TilesetAsDataOneByteMore", "tileset.dat", false, DAT_DATA, 1},
+        TShortStream{"TilesetAsPaletteTwiceTheSize", "tileset.dat", false, DAT_PALETTE, 786438},
+        TShortStream{"GuiFirstRetypedSizeFlipped", "gui.dat", false, BMP_FLIPPED, 1u << 16},
+        TShortStream{"GuiLastAsDataSizeFlipped", "gui.dat", true, DAT_DATA, 1u << 8},
+        TShortStream{"SoundFirstRetypedSizeFlipped", "sound.dat", false, DAT_ID('S', 'A', 'M', 'Q'),
+                     1u << 16},
+        TShortStream{"SoundLastAsDataOneByteMore", "sound.dat", true, DAT_DATA, 1},
+        TShortStream{"SpritesFirstRetypedSizeFlipped", "sprites.dat", false, BMP_FLIPPED, 1u << 16},
+        TShortStream{"SpritesLastAsDataSizeFlipped", "sprites.dat", true, DAT_DATA, 1u << 8},
+        TShortStream{"GuiPictureOneByteMore", "gui.dat", true, 0, 1},
+        TShortStream{"SoundSampleOneByteMore", "sound.dat", false, 0, 1}),
     ShortStreamName);
 
 // The same two flips in the generated files packed by Allegro's own tool: refused in an object
@@ -241,7 +254,8 @@ TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
       bytes[objects[i].Type + 3] = static_cast<char>(bytes[objects[i].Type + 3] ^ 0x01);
       bytes[objects[i].Unpacked + 1] = static_cast<char>(bytes[objects[i].Unpacked + 1] ^ 0x01);
       WriteAll(Folder / file, bytes);
-      EXPECT_EQ(LoadError(), i < ObjectsRead(file) ? DamagedMessage(file) : "") << file << " object " << i;
+      EXPECT_EQ(LoadError(), i < ObjectsRead(file) ? DamagedMessage(file) : "")
+          << file << " object " << i;
     }
     WriteAll(Folder / file, packed);
     EXPECT_EQ(LoadError(), "");
@@ -255,17 +269,23 @@ struct TUnwrittenWindow {
   std::string File;  // the whole file as written
 };
 
-std::string UnwrittenWindowName(const testing::TestParamInfo<TUnwrittenWindow>& info) { return info.param.Name; }
+std::string UnwrittenWindowName(const testing::TestParamInfo<TUnwrittenWindow>& info) {
+  return info.param.Name;
+}
 void PrintTo(const TUnwrittenWindow& c, std::ostream* out) { *out << c.Name; }
 
 // A tile set of 1 x 1 stored with 8-bit pixels: loaded, it is refused as too small.
-std::string TinyTileObject() { return "BMP " + Long(7) + Long(7) + Word(8) + Word(1) + Word(1) + "\x2A"; }
+std::string TinyTileObject() {
+  return "BMP " + Long(7) + Long(7) + Word(8) + Word(1) + Word(1) + "\x2A";
+}
 
 // A file packed as a whole whose property type comes from the window's unwritten end: any
 // value passes as a property type, so only a check that knows the bytes are undefined sees it.
 TUnwrittenWindow PropertyTypeUnwritten() {
   TPackedStream s;
-  s.Literals("ALL." + Long(1) + "prop").Match(FIRST_WRITE + 12, 4).Literals(Long(0) + TinyTileObject());
+  s.Literals("ALL." + Long(1) + "prop")
+      .Match(FIRST_WRITE + 12, 4)
+      .Literals(Long(0) + TinyTileObject());
   return {"PropertyTypeInWholePackedFile", "slh!" + s.Bytes()};
 }
 
@@ -282,12 +302,18 @@ TUnwrittenWindow PixelsUnwritten() {
   const uint32_t size = 6 + 512 * 512;
   TPackedStream s;
   s.Literals(Word(8) + Word(512) + Word(512)).Match(FIRST_WRITE + 6, 12);
-  for (uint32_t made = 18; made < size; made += 18) s.Match(0, static_cast<int>(std::min<uint32_t>(18, size - made)));
-  const std::string object = "BMP " + Long(static_cast<uint32_t>(s.Bytes().size())) + Long(-size) + s.Bytes();
-  return {"PixelsOfObjectPackedAlone", "slh." "ALL." + Long(1) + object};
+  for (uint32_t made = 18; made < size; made += 18)
+    s.Match(0, static_cast<int>(std::min<uint32_t>(18, size - made)));
+  const std::string object =
+      "BMP " + Long(static_cast<uint32_t>(s.Bytes().size())) + Long(-size) + s.Bytes();
+  return {"PixelsOfObjectPackedAlone",
+          "slh."
+          "ALL." +
+              Long(1) + object};
 }
 
-class UnwrittenWindow : public DataCheckTest, public testing::WithParamInterface<TUnwrittenWindow> {};
+class UnwrittenWindow : public DataCheckTest,
+                        public testing::WithParamInterface<TUnwrittenWindow> {};
 
 TEST_P(UnwrittenWindow, IsRefusedAsDamage) {
   WriteAll(Folder / "tileset.dat", GetParam().File);
@@ -295,22 +321,29 @@ TEST_P(UnwrittenWindow, IsRefusedAsDamage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, UnwrittenWindow,
-                         testing::Values(PropertyTypeUnwritten(), CountUnwritten(), PixelsUnwritten()),
+                         testing::Values(PropertyTypeUnwritten(), CountUnwritten(),
+                                         PixelsUnwritten()),
                          UnwrittenWindowName);
 
 // The same streams reading only bytes written before are whole files: the builder is right.
 TEST_F(DataCheckTest, StreamsReadingWrittenWindowBytesLoad) {
   TPackedStream whole;
-  whole.Literals("ALL." + Long(1) + "prop").Match(FIRST_WRITE + 4, 4).Literals(Long(0) + TinyTileObject());
+  whole.Literals("ALL." + Long(1) + "prop")
+      .Match(FIRST_WRITE + 4, 4)
+      .Literals(Long(0) + TinyTileObject());
   WriteAll(Folder / "tileset.dat", "slh!" + whole.Bytes());
   EXPECT_EQ(LoadError(), "The tile set in tileset.dat is smaller than 512 x 512.");
 
   const uint32_t size = 6 + 512 * 512;
   TPackedStream alone;
   alone.Literals(Word(8) + Word(512) + Word(512)).Match(0, 12);
-  for (uint32_t made = 18; made < size; made += 18) alone.Match(FIRST_WRITE, static_cast<int>(std::min<uint32_t>(18, size - made)));
-  WriteAll(Folder / "tileset.dat", "slh." "ALL." + Long(1) + "BMP " + Long(static_cast<uint32_t>(alone.Bytes().size())) +
-                                       Long(-size) + alone.Bytes());
+  for (uint32_t made = 18; made < size; made += 18)
+    alone.Match(FIRST_WRITE, static_cast<int>(std::min<uint32_t>(18, size - made)));
+  WriteAll(Folder / "tileset.dat",
+           "slh."
+           "ALL." +
+               Long(1) + "BMP " + Long(static_cast<uint32_t>(alone.Bytes().size())) + Long(-size) +
+               alone.Bytes());
   EXPECT_EQ(LoadError(), "");
 }
 
@@ -325,7 +358,9 @@ struct TEmptyObject {
   bool Loads;
 };
 
-std::string EmptyObjectName(const testing::TestParamInfo<TEmptyObject>& info) { return info.param.Name; }
+std::string EmptyObjectName(const testing::TestParamInfo<TEmptyObject>& info) {
+  return info.param.Name;
+}
 void PrintTo(const TEmptyObject& c, std::ostream* out) { *out << c.Name; }
 
 class EmptyObject : public DataCheckTest, public testing::WithParamInterface<TEmptyObject> {};
@@ -340,7 +375,8 @@ TEST_P(EmptyObject, IsReadOrRefusedWithoutFault) {
   empty.Type = c.Type;
   empty.Name = "EMPTY";
   objects.push_back(empty);
-  Write("tileset.dat", objects, c.Storage == TStorage::PackedObjects, c.Storage == TStorage::PackedWhole);
+  Write("tileset.dat", objects, c.Storage == TStorage::PackedObjects,
+        c.Storage == TStorage::PackedWhole);
   std::string read;
   try {
     DatafilePtr file = LoadDatafile("tileset.dat");
@@ -354,15 +390,16 @@ TEST_P(EmptyObject, IsReadOrRefusedWithoutFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     AnyStorage, EmptyObject,
-    testing::Values(TEmptyObject{"DataInWholePackedFile", TStorage::PackedWhole, DAT_DATA, true},
-                    TEmptyObject{"PictureInWholePackedFile", TStorage::PackedWhole, DAT_BITMAP, false},
-                    TEmptyObject{"SoundInWholePackedFile", TStorage::PackedWhole, DAT_SAMPLE, false},
-                    TEmptyObject{"NestedFileInWholePackedFile", TStorage::PackedWhole, DAT_FILE, false},
-                    TEmptyObject{"DataInUnpackedFile", TStorage::Unpacked, DAT_DATA, true},
-                    TEmptyObject{"PictureInUnpackedFile", TStorage::Unpacked, DAT_BITMAP, false},
-                    TEmptyObject{"NestedFileInUnpackedFile", TStorage::Unpacked, DAT_FILE, false},
-                    TEmptyObject{"DataPackedAlone", TStorage::PackedObjects, DAT_DATA, true},
-                    TEmptyObject{"SoundPackedAlone", TStorage::PackedObjects, DAT_SAMPLE, false}),
+    testing::Values(
+        TEmptyObject{"DataInWholePackedFile", TStorage::PackedWhole, DAT_DATA, true},
+        TEmptyObject{"PictureInWholePackedFile", TStorage::PackedWhole, DAT_BITMAP, false},
+        TEmptyObject{"SoundInWholePackedFile", TStorage::PackedWhole, DAT_SAMPLE, false},
+        TEmptyObject{"NestedFileInWholePackedFile", TStorage::PackedWhole, DAT_FILE, false},
+        TEmptyObject{"DataInUnpackedFile", TStorage::Unpacked, DAT_DATA, true},
+        TEmptyObject{"PictureInUnpackedFile", TStorage::Unpacked, DAT_BITMAP, false},
+        TEmptyObject{"NestedFileInUnpackedFile", TStorage::Unpacked, DAT_FILE, false},
+        TEmptyObject{"DataPackedAlone", TStorage::PackedObjects, DAT_DATA, true},
+        TEmptyObject{"SoundPackedAlone", TStorage::PackedObjects, DAT_SAMPLE, false}),
     EmptyObjectName);
 
 // --- Sample formats ------------------------------------------------------------------------------
@@ -374,9 +411,12 @@ struct TSampleFormat {
 };
 
 std::string Describe(const TSampleFormat& c) {
-  return std::to_string(c.Freq) + "Hz" + (c.Stereo ? "Stereo" : "Mono") + std::to_string(c.Bits) + "Bit";
+  return std::to_string(c.Freq) + "Hz" + (c.Stereo ? "Stereo" : "Mono") + std::to_string(c.Bits) +
+         "Bit";
 }
-std::string SampleFormatName(const testing::TestParamInfo<TSampleFormat>& info) { return Describe(info.param); }
+std::string SampleFormatName(const testing::TestParamInfo<TSampleFormat>& info) {
+  return Describe(info.param);
+}
 void PrintTo(const TSampleFormat& c, std::ostream* out) { *out << Describe(c); }
 
 class SampleFormat : public DataCheckTest, public testing::WithParamInterface<TSampleFormat> {};
@@ -401,17 +441,20 @@ TEST_P(SampleFormat, LoadsAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     OrdinaryWaveFiles, SampleFormat,
-    testing::Values(TSampleFormat{8000, false, 8}, TSampleFormat{8000, false, 16}, TSampleFormat{8000, true, 8},
-                    TSampleFormat{8000, true, 16}, TSampleFormat{22050, false, 8}, TSampleFormat{22050, false, 16},
-                    TSampleFormat{22050, true, 8}, TSampleFormat{22050, true, 16}, TSampleFormat{44100, false, 8},
-                    TSampleFormat{44100, false, 16}, TSampleFormat{44100, true, 8}, TSampleFormat{44100, true, 16},
-                    TSampleFormat{48000, false, 8}, TSampleFormat{48000, false, 16}, TSampleFormat{48000, true, 8},
-                    TSampleFormat{48000, true, 16}),
+    testing::Values(TSampleFormat{8000, false, 8}, TSampleFormat{8000, false, 16},
+                    TSampleFormat{8000, true, 8}, TSampleFormat{8000, true, 16},
+                    TSampleFormat{22050, false, 8}, TSampleFormat{22050, false, 16},
+                    TSampleFormat{22050, true, 8}, TSampleFormat{22050, true, 16},
+                    TSampleFormat{44100, false, 8}, TSampleFormat{44100, false, 16},
+                    TSampleFormat{44100, true, 8}, TSampleFormat{44100, true, 16},
+                    TSampleFormat{48000, false, 8}, TSampleFormat{48000, false, 16},
+                    TSampleFormat{48000, true, 8}, TSampleFormat{48000, true, 16}),
     SampleFormatName);
 
 // Either side of the sign of a 16-bit word, and the top of the range.
 INSTANTIATE_TEST_SUITE_P(EdgesOfTheWord, SampleFormat,
-                         testing::Values(TSampleFormat{32767, false, 16}, TSampleFormat{32768, false, 16},
+                         testing::Values(TSampleFormat{32767, false, 16},
+                                         TSampleFormat{32768, false, 16},
                                          TSampleFormat{65535, true, 8}),
                          SampleFormatName);
 
@@ -424,9 +467,11 @@ TDatafileObject NestedFile(const std::string& name, const std::vector<TDatafileO
   file.Name = name;
   std::string body = Long(static_cast<uint32_t>(objects.size()));
   for (const TDatafileObject& o : objects) {
-    if (!o.Name.empty()) body += "prop" + Long(DAT_NAME) + Long(static_cast<uint32_t>(o.Name.size())) + o.Name;
+    if (!o.Name.empty())
+      body += "prop" + Long(DAT_NAME) + Long(static_cast<uint32_t>(o.Name.size())) + o.Name;
     const std::string data(o.Data.begin(), o.Data.end());
-    body += Long(o.Type) + Long(static_cast<uint32_t>(data.size())) + Long(static_cast<uint32_t>(data.size())) + data;
+    body += Long(o.Type) + Long(static_cast<uint32_t>(data.size())) +
+            Long(static_cast<uint32_t>(data.size())) + data;
   }
   file.Data.assign(body.begin(), body.end());
   return file;
@@ -448,19 +493,21 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
   for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
     for (const char* packing : {"", "-c1", "-c2"}) {
       const std::string copy = std::string(packing) + file;
-      fs::copy_file(fs::path(SavedPath) / file, Folder / copy, fs::copy_options::overwrite_existing);
+      fs::copy_file(fs::path(SavedPath) / file, Folder / copy,
+                    fs::copy_options::overwrite_existing);
       if (*packing) {
-        const std::string pack = "dat -n0 " + std::string(packing) + " " + (Folder / copy).string() + " >/dev/null";
+        const std::string pack =
+            "dat -n0 " + std::string(packing) + " " + (Folder / copy).string() + " >/dev/null";
         ASSERT_EQ(std::system(pack.c_str()), 0);
       }
       files.push_back(copy);
     }
   }
-  std::vector<TDatafileObject> mixed = {DetailedPicture("FIRST", 9, 5), Bytes(DAT_DATA, "EMPTY", ""),
-                                        Bytes(DAT_DATA, "", "no name"), Bytes(DAT_PALETTE, "PAL", std::string(768, '\x11')),
-                                        Sound("BEEP", 8, true, 44100, 33),
-                                        // Allegro reads a width as an unsigned word.
-                                        Bytes(DAT_BITMAP, "WIDE", Word(8) + Word(40000) + Word(1) + std::string(40000, '\x07'))};
+  std::vector<TDatafileObject> mixed = {
+      DetailedPicture("FIRST", 9, 5), Bytes(DAT_DATA, "EMPTY", ""), Bytes(DAT_DATA, "", "no name"),
+      Bytes(DAT_PALETTE, "PAL", std::string(768, '\x11')), Sound("BEEP", 8, true, 44100, 33),
+      // Allegro reads a width as an unsigned word.
+      Bytes(DAT_BITMAP, "WIDE", Word(8) + Word(40000) + Word(1) + std::string(40000, '\x07'))};
   mixed.push_back(NestedFile("INNER", {DetailedPicture("P", 3, 4), Bytes(DAT_DATA, "D", "abc"),
                                        NestedFile("DEEPER", {Sound("S", 16, false, 8000, 5)})}));
   for (const char* form : {"mixed", "mixed-c1", "mixed-c2"}) {
@@ -478,8 +525,10 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
 
 // Sheets are found by name whatever its case, as Allegro finds them, and the first one counts.
 TEST_F(DataCheckTest, SheetsAreFoundByNameInAnyCase) {
-  std::vector<TDatafileObject> sheets = {DetailedPicture("player", 64, 64), DetailedPicture("PLAYER", 8, 8)};
-  for (const char* n : {"TorchMan", "SKELETON", "zombie"}) sheets.push_back(DetailedPicture(n, 64, 64));
+  std::vector<TDatafileObject> sheets = {DetailedPicture("player", 64, 64),
+                                         DetailedPicture("PLAYER", 8, 8)};
+  for (const char* n : {"TorchMan", "SKELETON", "zombie"})
+    sheets.push_back(DetailedPicture(n, 64, 64));
   Write("sprites.dat", sheets, true);
   EXPECT_EQ(LoadError(), "");
   auto list = LoadPictureList("sprites.dat", "PLAYER");
@@ -502,7 +551,8 @@ std::string NestedFiles(size_t depth) {
 
 TCheckedFile CheckInMemory(const std::string& bytes) {
   TCheckedFile file;
-  CheckDatafile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ReadEveryObject, file);
+  CheckDatafile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ReadEveryObject,
+                file);
   return file;
 }
 
@@ -534,7 +584,8 @@ TEST(DatafileCheckInMemory, PropertyOfTheEndMarkersTypeIsDamage) {
   const std::string object = Long(DAT_DATA) + Long(2) + Long(2) + "ab";
   const std::string named = "prop" + Long(DAT_NAME) + Long(1) + "N";
   EXPECT_TRUE(CheckInMemory("slh.ALL." + Long(1) + named + object).Whole);
-  const TCheckedFile file = CheckInMemory("slh.ALL." + Long(1) + "prop" + Long(DAT_END) + Long(0) + named + object);
+  const TCheckedFile file =
+      CheckInMemory("slh.ALL." + Long(1) + "prop" + Long(DAT_END) + Long(0) + named + object);
   EXPECT_TRUE(file.HeaderWhole);
   EXPECT_FALSE(file.Whole);
   EXPECT_TRUE(file.Objects.empty());

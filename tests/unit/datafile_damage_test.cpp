@@ -33,12 +33,14 @@ const char* const FILES[] = {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat
 std::vector<TDatafileObject> SmallObjects(const std::string& file) {
   if (file == "sprites.dat") {
     std::vector<TDatafileObject> sheets;
-    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(DetailedPicture(n, 64, 64));
+    for (const char* n : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"})
+      sheets.push_back(DetailedPicture(n, 64, 64));
     return sheets;
   }
   // A quarter of the bytes of the real one: it loads before the panels and sounds in every case.
   if (file == "tileset.dat") return {SmallTileSet()};
-  if (file == "gui.dat") return {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
+  if (file == "gui.dat")
+    return {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
   std::vector<TDatafileObject> sounds;
   // Both depths and both channel layouts, so every sample header form is damaged somewhere.
   for (int i = 0; i < 12; ++i) {
@@ -49,10 +51,11 @@ std::vector<TDatafileObject> SmallObjects(const std::string& file) {
 
 std::string ReadAll(const fs::path& path) { return ReadBytes(path); }
 
-
 uint32_t GetLong(const std::string& s, size_t at) {
-  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) | (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
-         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) | uint32_t{static_cast<uint8_t>(s[at + 3])};
+  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) |
+         (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
+         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) |
+         uint32_t{static_cast<uint8_t>(s[at + 3])};
 }
 
 void PutLong(std::string& s, size_t at, uint32_t v) {
@@ -77,8 +80,13 @@ std::vector<TObjectFields> Fields(const std::string& file) {
   const uint32_t count = GetLong(file, at);
   at += 4;
   for (uint32_t i = 0; i < count; ++i) {
-    while (GetLong(file, at) == static_cast<uint32_t>(DAT_PROPERTY)) at += 12 + GetLong(file, at + 8);
-    TObjectFields o{at, at + 4, at + 8, at + 12, GetLong(file, at + 4),
+    while (GetLong(file, at) == static_cast<uint32_t>(DAT_PROPERTY))
+      at += 12 + GetLong(file, at + 8);
+    TObjectFields o{at,
+                    at + 4,
+                    at + 8,
+                    at + 12,
+                    GetLong(file, at + 4),
                     static_cast<int32_t>(GetLong(file, at + 8)) < 0};
     objects.push_back(o);
     at = o.Data + o.StoredSize;
@@ -95,16 +103,30 @@ struct TCase {
   bool MustFail;
 };
 
-const uint32_t TYPES[] = {DAT_FILE, DAT_DATA,   DAT_FONT,       DAT_SAMPLE,   DAT_MIDI,
-                          DAT_PATCH, DAT_FLI,   DAT_BITMAP,     DAT_RLE_SPRITE, DAT_C_SPRITE,
-                          DAT_XC_SPRITE, DAT_PALETTE, DAT_PROPERTY, DAT_NAME, 0xFFFFFFFFu,
-                          0, DAT_ID('J', 'P', 'E', 'G')};
+const uint32_t TYPES[] = {DAT_FILE,
+                          DAT_DATA,
+                          DAT_FONT,
+                          DAT_SAMPLE,
+                          DAT_MIDI,
+                          DAT_PATCH,
+                          DAT_FLI,
+                          DAT_BITMAP,
+                          DAT_RLE_SPRITE,
+                          DAT_C_SPRITE,
+                          DAT_XC_SPRITE,
+                          DAT_PALETTE,
+                          DAT_PROPERTY,
+                          DAT_NAME,
+                          0xFFFFFFFFu,
+                          0,
+                          DAT_ID('J', 'P', 'E', 'G')};
 
-const uint32_t SIZES[] = {0, 1, 2, 5, 7, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF0u, 1u << 20};
+const uint32_t SIZES[] = {0,          1,           2,           5,           7,
+                          0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF0u, 1u << 20};
 
 // The damaged copies of one well-formed file; `flips` sets how many random changes are made.
-void Damage(const std::string& name, const std::string& whole, const std::string& label, std::mt19937& random,
-            int flips, std::vector<TCase>& out) {
+void Damage(const std::string& name, const std::string& whole, const std::string& label,
+            std::mt19937& random, int flips, std::vector<TCase>& out) {
   auto add = [&](std::string what, std::string bytes, bool mustFail) {
     out.push_back({name, label + ": " + what, std::move(bytes), mustFail});
   };
@@ -143,7 +165,8 @@ void Damage(const std::string& name, const std::string& whole, const std::string
   // Each object retyped, resized, and for unpacked ones its picture or sound header rewritten:
   // every type on the first and last object, a few drawn at random on the others.
   const std::vector<TObjectFields> objects = Fields(whole);
-  const uint16_t words[] = {0, 1, 7, 8, 15, 16, 24, 32, 0xFFE0, 0xFFF0, 0xFFFF, 0x7FFF, 0x8000, 512, 513};
+  const uint16_t words[] = {0,      1,      7,      8,      15,     16,  24, 32,
+                            0xFFE0, 0xFFF0, 0xFFFF, 0x7FFF, 0x8000, 512, 513};
   for (size_t index = 0; index < objects.size(); ++index) {
     const TObjectFields& o = objects[index];
     const std::string at = "object " + std::to_string(index);
@@ -160,7 +183,9 @@ void Damage(const std::string& name, const std::string& whole, const std::string
       const uint32_t s = SIZES[all ? i : pick(std::size(SIZES))];
       for (size_t field : {o.Stored, o.Unpacked}) {
         std::string copy = whole;
-        PutLong(copy, field, field == o.Unpacked && o.Packed ? static_cast<uint32_t>(-static_cast<int64_t>(s)) : s);
+        PutLong(
+            copy, field,
+            field == o.Unpacked && o.Packed ? static_cast<uint32_t>(-static_cast<int64_t>(s)) : s);
         add(at + (field == o.Stored ? " stored size " : " size ") + std::to_string(s), copy, false);
       }
     }
@@ -213,10 +238,12 @@ class RobustData : public testing::Test {
       return e.what();
     }
     std::string unfit;
-    for (auto* list : {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(), ZombiePictures.get()}) {
+    for (auto* list : {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(),
+                       ZombiePictures.get()}) {
       if (!list) unfit = "a picture list is missing";
     }
-    if (!TileSetBitmap || TileSetBitmap->w < 512 || TileSetBitmap->h < 512) unfit = "tile set unfit";
+    if (!TileSetBitmap || TileSetBitmap->w < 512 || TileSetBitmap->h < 512)
+      unfit = "tile set unfit";
     if (!PanelEmpty || !PanelFull) unfit = "panels missing";
     for (const TSampleSet* set : {&PlayerSounds, &SkeletonSounds, &ZombieSounds}) {
       for (SAMPLE* s : {set->Alert, set->Swing, set->Parry, set->Pain}) {
@@ -279,7 +306,8 @@ TEST_F(RobustData, AnotherValidFileInPlaceOfOneIsRefused) {
     for (const char* other : FILES) {
       // The sheets are pictures enough to stand for the two panels.
       const bool fits = std::string(name) == "gui.dat" && std::string(other) == "sprites.dat";
-      if (std::string(name) != other) cases.push_back({name, std::string(other) + " copied over it", Good[other], !fits});
+      if (std::string(name) != other)
+        cases.push_back({name, std::string(other) + " copied over it", Good[other], !fits});
     }
   }
   EXPECT_EQ(Run(cases), static_cast<int>(cases.size()) - 1);
@@ -291,7 +319,8 @@ TEST_F(RobustData, DamagedGeneratedFilesAreRefusedNamingTheFileOrLoadSoundly) {
   std::mt19937 random(7);
   std::vector<TCase> cases;
   for (const char* name : {"tileset.dat", "gui.dat", "sound.dat"}) {
-    if (!fs::is_regular_file(name)) GTEST_SKIP() << name << " is not generated in " << fs::current_path();
+    if (!fs::is_regular_file(name))
+      GTEST_SKIP() << name << " is not generated in " << fs::current_path();
     Damage(name, ReadAll(name), "generated", random, 60, cases);
   }
   Run(cases);

@@ -34,9 +34,10 @@ TEST_P(StoredDepthTest, PictureLoadsWithEveryPixelItHad) {
       putpixel(picture.get(), x, y, c);
     }
   }
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("zarvedel_depth_" + std::string(stored.Name) + "_" +
-                             std::to_string(getpid()) + ".dat")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("zarvedel_depth_" + std::string(stored.Name) + "_" + std::to_string(getpid()) + ".dat"))
+          .string();
   WriteDatafile(path, {BitmapObject("PICTURE", picture.get(), stored.Depth)}, false);
   DatafilePtr file(load_datafile(path.c_str()));
   std::remove(path.c_str());

@@ -109,9 +109,14 @@ TEST_F(DisplaySwitch, EnterOrAltAloneSwitchNothingAndEitherEnterWithEitherAltDoe
     int switches;
   };
   const std::vector<TCase> cases{
-      {{KEY_ENTER}, 0},           {{KEY_ALT}, 0},           {{KEY_ALTGR}, 0},
-      {{KEY_ENTER_PAD}, 0},       {{KEY_ALT, KEY_ENTER}, 1}, {{KEY_ALTGR, KEY_ENTER}, 1},
-      {{KEY_ALT, KEY_ENTER_PAD}, 1}, {{KEY_LCONTROL, KEY_ENTER}, 0},
+      {{KEY_ENTER}, 0},
+      {{KEY_ALT}, 0},
+      {{KEY_ALTGR}, 0},
+      {{KEY_ENTER_PAD}, 0},
+      {{KEY_ALT, KEY_ENTER}, 1},
+      {{KEY_ALTGR, KEY_ENTER}, 1},
+      {{KEY_ALT, KEY_ENTER_PAD}, 1},
+      {{KEY_LCONTROL, KEY_ENTER}, 0},
   };
   for (const TCase& c : cases) {
     ModesSet = 0;

@@ -55,7 +55,7 @@ TEST_F(Fades, FrameCountFollowsTheStep) {
     int step, frames;
   };
   // Blended frames at alpha 0, step, 2 * step ... below 255, then one opaque frame.
-  const std::vector<TCase> cases{{10, 26 + 1}, {8, 32 + 1}, {1, 255 + 1}, {0, 255 + 1},
+  const std::vector<TCase> cases{{10, 26 + 1},  {8, 32 + 1},  {1, 255 + 1}, {0, 255 + 1},
                                  {-7, 255 + 1}, {128, 2 + 1}, {255, 1 + 1}, {1000, 1 + 1}};
   BitmapPtr picture(create_bitmap(16, 16));
   clear_to_color(picture.get(), makecol(255, 255, 0));
@@ -79,7 +79,8 @@ TEST_F(Fades, EachFrameBlendsOverTheSavedBackgroundInTheCentreOnly) {
     const int expected = frame + 1 < Shown.size() ? BlendOnce(colour, 10 * frame) : colour;
     EXPECT_EQ(expected, getpixel(b, 270, 215)) << "frame " << frame;
     EXPECT_EQ(expected, getpixel(b, 369, 264)) << "frame " << frame;
-    for (auto [x, y] : {std::pair{269, 240}, {370, 240}, {320, 214}, {320, 265}, {0, 0}, {639, 479}}) {
+    for (auto [x, y] :
+         {std::pair{269, 240}, {370, 240}, {320, 214}, {320, 265}, {0, 0}, {639, 479}}) {
       EXPECT_EQ(Background, getpixel(b, x, y)) << "frame " << frame << " at " << x << "," << y;
     }
   }
@@ -123,15 +124,16 @@ TEST_F(Fades, FadeOutLeavesTheBackBufferBlack) {
   EXPECT_NE(0, getpixel(Shown[16].get(), 10, 0));
   EXPECT_LT(getr(getpixel(Shown[16].get(), 10, 0)), 255);
   for (int y = 0; y < 480; y += 7) {
-    for (int x = 0; x < 640; x += 11) ASSERT_EQ(0, getpixel(BackBuffer.get(), x, y)) << x << "," << y;
+    for (int x = 0; x < 640; x += 11)
+      ASSERT_EQ(0, getpixel(BackBuffer.get(), x, y)) << x << "," << y;
   }
 }
 
 std::string Describe(const std::vector<TModeChoice>& choices) {
   std::string text;
   for (const TModeChoice& c : choices) {
-    text += (c.Fullscreen ? "full " : "window ") + std::to_string(c.Width) + "x" + std::to_string(c.Height) +
-            " at " + std::to_string(c.Scale) + "; ";
+    text += (c.Fullscreen ? "full " : "window ") + std::to_string(c.Width) + "x" +
+            std::to_string(c.Height) + " at " + std::to_string(c.Scale) + "; ";
   }
   return text;
 }
@@ -150,11 +152,14 @@ TEST(ModeChoices, FullScreenAtTheDesktopsSizeThen640x480ThenAWindow) {
       {true, D, 1920, 1080, "full 1920x1080 at 2; full 640x480 at 1; " + window1},
       {true, D, 2560, 1440, "full 2560x1440 at 3; full 640x480 at 1; " + window1},
       {true, D, 3840, 2160, "full 3840x2160 at 4; full 640x480 at 1; " + window1},
-      {true, A, 3840, 2160, "full 3840x2160 at 4; full 640x480 at 1; window 2560x1920 at 4; " + window1},
+      {true, A, 3840, 2160,
+       "full 3840x2160 at 4; full 640x480 at 1; window 2560x1920 at 4; " + window1},
       // A number bounds the scale in full screen, and is the window's scale after it.
-      {true, 3, 3840, 2160, "full 3840x2160 at 3; full 640x480 at 1; window 1920x1440 at 3; " + window1},
+      {true, 3, 3840, 2160,
+       "full 3840x2160 at 3; full 640x480 at 1; window 1920x1440 at 3; " + window1},
       {true, 1, 3840, 2160, "full 3840x2160 at 1; full 640x480 at 1; " + window1},
-      {true, 8, 1920, 1080, "full 1920x1080 at 2; full 640x480 at 1; window 5120x3840 at 8; " + window1},
+      {true, 8, 1920, 1080,
+       "full 1920x1080 at 2; full 640x480 at 1; window 5120x3840 at 8; " + window1},
       // The desktop is the picture's size: one full-screen mode.
       {true, D, 640, 480, "full 640x480 at 1; " + window1},
       // Smaller than the picture, or not known: the old 640 x 480 mode.
@@ -176,8 +181,8 @@ TEST(ModeChoices, FullScreenAtTheDesktopsSizeThen640x480ThenAWindow) {
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.expected, Describe(ModeChoices(c.fullscreen, c.scale, c.desktopW, c.desktopH)))
-        << (c.fullscreen ? "full screen" : "window") << ", scale " << c.scale << ", desktop " << c.desktopW
-        << "x" << c.desktopH;
+        << (c.fullscreen ? "full screen" : "window") << ", scale " << c.scale << ", desktop "
+        << c.desktopW << "x" << c.desktopH;
   }
 }
 
@@ -185,7 +190,8 @@ TEST(ModeChoices, FullScreenAtTheDesktopsSizeThen640x480ThenAWindow) {
 std::vector<std::string> Attempts;
 int Refusals = 0;
 int FakeMode(bool fullscreen, int w, int h) {
-  Attempts.push_back((fullscreen ? "full " : "window ") + std::to_string(w) + "x" + std::to_string(h));
+  Attempts.push_back((fullscreen ? "full " : "window ") + std::to_string(w) + "x" +
+                     std::to_string(h));
   return static_cast<int>(Attempts.size()) <= Refusals ? -1 : 0;
 }
 

@@ -207,9 +207,9 @@ TEST(DecorateWalls, WallBetweenFloorsBecomesUpperEdges) {
   FillMap(0);
   for (int x = 10; x <= 14; ++x) TileMap[x][10] = TILE_WALL;
   DecorateWalls();
-  const TDecoratedTile expected[] = {
-      {9, 10, 42}, {10, 10, 43}, {11, 10, 59}, {12, 10, 58}, {13, 10, 59}, {14, 10, 50},
-      {15, 10, 51}, {9, 9, 34},  {10, 9, 35},  {14, 9, 41},  {11, 9, 0},   {10, 11, 0}};
+  const TDecoratedTile expected[] = {{9, 10, 42},  {10, 10, 43}, {11, 10, 59}, {12, 10, 58},
+                                     {13, 10, 59}, {14, 10, 50}, {15, 10, 51}, {9, 9, 34},
+                                     {10, 9, 35},  {14, 9, 41},  {11, 9, 0},   {10, 11, 0}};
   for (const auto& t : expected) EXPECT_EQ(TileMap[t.X][t.Y], t.Number) << t.X << "," << t.Y;
 }
 
@@ -218,10 +218,10 @@ TEST(DecorateWalls, StripsMeetFloorOnBothSides) {
   FillMap(0);
   for (int x = 10; x <= 13; ++x) TileMap[x][10] = TileMap[x][11] = TILE_WALL;
   DecorateWalls();
-  const TDecoratedTile expected[] = {
-      {9, 10, 42},  {10, 10, 43}, {11, 10, 59}, {12, 10, 58}, {13, 10, 50}, {14, 10, 51},
-      {9, 9, 34},   {10, 9, 35},  {13, 9, 41},  {11, 11, 11}, {12, 11, 10}, {11, 12, 19},
-      {12, 13, 26}, {11, 14, 0}};
+  const TDecoratedTile expected[] = {{9, 10, 42},  {10, 10, 43}, {11, 10, 59}, {12, 10, 58},
+                                     {13, 10, 50}, {14, 10, 51}, {9, 9, 34},   {10, 9, 35},
+                                     {13, 9, 41},  {11, 11, 11}, {12, 11, 10}, {11, 12, 19},
+                                     {12, 13, 26}, {11, 14, 0}};
   for (const auto& t : expected) EXPECT_EQ(TileMap[t.X][t.Y], t.Number) << t.X << "," << t.Y;
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(TileMap[9][11 + k], 38 + 8 * k) << k;
@@ -247,15 +247,36 @@ TEST(DecorateWalls, HallInRockMeetsPlainWallAtTheCorners) {
   }
   const TDecoratedTile expected[] = {
       // Top strips alternate across the row: eleven of them, 10 first.
-      {10, 12, 33}, {11, 9, 11}, {12, 9, 10}, {19, 9, 11}, {11, 10, 19}, {11, 11, 27},
+      {10, 12, 33},
+      {11, 9, 11},
+      {12, 9, 10},
+      {19, 9, 11},
+      {11, 10, 19},
+      {11, 11, 27},
       // Sides follow the row's parity only.
-      {9, 12, 40}, {9, 13, 32}, {9, 19, 32}, {21, 12, 45}, {21, 13, 37}, {21, 19, 37},
+      {9, 12, 40},
+      {9, 13, 32},
+      {9, 19, 32},
+      {21, 12, 45},
+      {21, 13, 37},
+      {21, 19, 37},
       // The bottom edges carry on the alternation: eleven strips before them, so 59 first.
-      {11, 21, 58}, {12, 21, 59}, {19, 21, 58},
-      {9, 21, 56}, {10, 21, 57}, {9, 20, 48}, {10, 20, 49},
-      {21, 21, 61}, {20, 21, 60}, {21, 20, 53}, {20, 20, 52},
+      {11, 21, 58},
+      {12, 21, 59},
+      {19, 21, 58},
+      {9, 21, 56},
+      {10, 21, 57},
+      {9, 20, 48},
+      {10, 20, 49},
+      {21, 21, 61},
+      {20, 21, 60},
+      {21, 20, 53},
+      {20, 20, 52},
       // Rock out of reach of the floor stays plain.
-      {8, 9, TILE_WALL}, {9, 8, TILE_WALL}, {9, 22, TILE_WALL}, {22, 15, TILE_WALL}};
+      {8, 9, TILE_WALL},
+      {9, 8, TILE_WALL},
+      {9, 22, TILE_WALL},
+      {22, 15, TILE_WALL}};
   for (const auto& t : expected) EXPECT_EQ(TileMap[t.X][t.Y], t.Number) << t.X << "," << t.Y;
 }
 
@@ -265,8 +286,8 @@ TEST(DecorateWalls, StaysInsideTheMapWhenFloorTouchesItsEdge) {
   const uint8_t SENTINEL = 200;
   for (int i = 0; i <= MAP_SIZE; ++i) TileMap[i][0] = TileMap[0][i] = SENTINEL;
   for (int x = 1; x <= MAP_SIZE; ++x) TileMap[x][MAP_SIZE - 1] = TILE_WALL;  // strip at 65..67
-  for (int y = 1; y <= MAP_SIZE; ++y) TileMap[1][y] = TILE_WALL;            // corners at x - 1
-  TileMap[MAP_SIZE][1] = TILE_WALL;                                        // edge at y - 1
+  for (int y = 1; y <= MAP_SIZE; ++y) TileMap[1][y] = TILE_WALL;             // corners at x - 1
+  TileMap[MAP_SIZE][1] = TILE_WALL;                                          // edge at y - 1
   DecorateWalls();
   for (int i = 0; i <= MAP_SIZE; ++i) {
     EXPECT_EQ(TileMap[i][0], SENTINEL) << i;

@@ -8,14 +8,14 @@ namespace {
 struct KindCase {
   const char* name;
   bool skeleton;
-  int32_t sight;       // squared
-  int32_t hurtTicks;   // ticks in STATE_HURT
+  int32_t sight;      // squared
+  int32_t hurtTicks;  // ticks in STATE_HURT
   int32_t blockTicks;
   int32_t attackTicks;
-  int32_t standAt;     // swing count at which the standing frame returns
-  int32_t firstBlow;   // first swing count that hurts a hero in the box (the last is 19)
+  int32_t standAt;           // swing count at which the standing frame returns
+  int32_t firstBlow;         // first swing count that hurts a hero in the box (the last is 19)
   int32_t decideAfterBlock;  // ticks from leaving the block to the next decision
-  int32_t walkPixels;  // per axis, over one walk
+  int32_t walkPixels;        // per axis, over one walk
 };
 
 const KindCase Zombie{"Zombie", false, 62500, 40, 30, 100, 30, 11, 10, 20};
@@ -339,15 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DecisionTest,
     ::testing::Combine(
         ::testing::Values(Zombie, Skeleton),
-        ::testing::Values(
-            DecisionCase{"StrikesAtExactly64", 64, 0, {50, 4}, STATE_ATTACK, DIR_E},
-            DecisionCase{"HoldsBackOnLowDraw", 0, -64, {50, 3}, STATE_THINK, DIR_N},
-            DecisionCase{"WalksFrom65", -65, 0, {50, 1}, STATE_WALK, DIR_W},
-            DecisionCase{"ThinksAgainOnZero", 65, 0, {50, 0}, STATE_THINK, DIR_E},
-            DecisionCase{"NoHeroWalksOnOne", 9999, 9999, {1}, STATE_WALK, DIR_SW},
-            DecisionCase{"NoHeroIdlesOnZero", 9999, 9999, {0}, STATE_IDLE, DIR_SW},
-            DecisionCase{"NoHeroIdlesOnTwo", 9999, 9999, {2}, STATE_IDLE, DIR_SW},
-            DecisionCase{"VetoedHeroIsNoHero", 30, 30, {1, 1}, STATE_WALK, DIR_SW})),
+        ::testing::Values(DecisionCase{"StrikesAtExactly64", 64, 0, {50, 4}, STATE_ATTACK, DIR_E},
+                          DecisionCase{"HoldsBackOnLowDraw", 0, -64, {50, 3}, STATE_THINK, DIR_N},
+                          DecisionCase{"WalksFrom65", -65, 0, {50, 1}, STATE_WALK, DIR_W},
+                          DecisionCase{"ThinksAgainOnZero", 65, 0, {50, 0}, STATE_THINK, DIR_E},
+                          DecisionCase{"NoHeroWalksOnOne", 9999, 9999, {1}, STATE_WALK, DIR_SW},
+                          DecisionCase{"NoHeroIdlesOnZero", 9999, 9999, {0}, STATE_IDLE, DIR_SW},
+                          DecisionCase{"NoHeroIdlesOnTwo", 9999, 9999, {2}, STATE_IDLE, DIR_SW},
+                          DecisionCase{"VetoedHeroIsNoHero", 30, 30, {1, 1}, STATE_WALK, DIR_SW})),
     [](const auto& info) {
       return KindName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
@@ -380,16 +379,16 @@ TEST_P(ReachTest, StrikesAndHitsOrMisses) {
   EXPECT_FALSE(draws.Exhausted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReachTest,
-                         ::testing::Combine(::testing::Values(Zombie, Skeleton),
-                                            ::testing::Values(
-                                                ReachCase{"South64Missed", 0, 64, DIR_S, false},
-                                                ReachCase{"South63Hit", 0, 63, DIR_S, true},
-                                                ReachCase{"North64Hit", 0, -64, DIR_N, true},
-                                                ReachCase{"East64Hit", 64, 0, DIR_E, true},
-                                                ReachCase{"West64Hit", -64, 0, DIR_W, true})),
-                         [](const auto& info) {
-                           return KindName(std::get<0>(info.param)) + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachTest,
+    ::testing::Combine(::testing::Values(Zombie, Skeleton),
+                       ::testing::Values(ReachCase{"South64Missed", 0, 64, DIR_S, false},
+                                         ReachCase{"South63Hit", 0, 63, DIR_S, true},
+                                         ReachCase{"North64Hit", 0, -64, DIR_N, true},
+                                         ReachCase{"East64Hit", 64, 0, DIR_E, true},
+                                         ReachCase{"West64Hit", -64, 0, DIR_W, true})),
+    [](const auto& info) {
+      return KindName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
 }  // namespace

@@ -20,9 +20,9 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
     Direction facing;
     const TCharacterPictureList* pictures;
   };
-  for (const Expect& e : {Expect{zombie, zombieSlot, 640, 1280, DIR_E, ZombiePictures.get()},
-                          Expect{skeleton, skeletonSlot, 192, 448, DIR_W,
-                                 SkeletonPictures.get()}}) {
+  for (const Expect& e :
+       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, ZombiePictures.get()},
+        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, SkeletonPictures.get()}}) {
     EXPECT_EQ(e.slot, e.monster.Sprite);
     EXPECT_EQ(e.slot + 1, e.monster.EffectSprite);
     EXPECT_EQ(e.x, e.monster.Slot().X);
@@ -96,8 +96,9 @@ TEST_P(NearestHeroTest, Picks) {
   for (int32_t d : c.script) draws.Push(d);
 
   const TCharacterActor* found = zombie.NearestHero(c.range);
-  const TCharacterActor* expected = c.expected == KNIGHT ? &knight : c.expected == TORCH ? &torch
-                                                                                         : nullptr;
+  const TCharacterActor* expected = c.expected == KNIGHT  ? &knight
+                                    : c.expected == TORCH ? &torch
+                                                          : nullptr;
   EXPECT_EQ(expected, found);
   EXPECT_EQ(c.drawsUsed, draws.Asked.size());
   EXPECT_TRUE(std::all_of(draws.Asked.begin(), draws.Asked.end(), [](int n) { return n == 100; }));
@@ -111,15 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"AtExactlyTheRange", 150, 200, 3000, 0, false, false, 62500, {50}, KNIGHT, 1},
         NearestCase{"OneBeyondTheRange", 150, 200, 3000, 0, false, false, 62499, {}, NONE, 0},
         NearestCase{"TieKeepsTheKnight", 150, 200, -200, -150, false, false, 62500, {2}, KNIGHT, 1},
-        NearestCase{"TieKnightVetoed", 150, 200, -200, -150, false, false, 62500, {1, 99}, TORCH,
-                    2},
+        NearestCase{
+            "TieKnightVetoed", 150, 200, -200, -150, false, false, 62500, {1, 99}, TORCH, 2},
         NearestCase{"TieBothVetoed", 150, 200, -200, -150, false, false, 62500, {0, 1}, NONE, 2},
-        NearestCase{"NearerTorchAfterKnight", 150, 200, 120, 160, false, false, 62500, {50, 50},
-                    TORCH, 2},
-        NearestCase{"FartherTorchNotDrawnFor", 120, 160, 150, 200, false, false, 62500, {50},
-                    KNIGHT, 1},
-        NearestCase{"NearerKnightVetoed", 120, 160, 150, 200, false, false, 62500, {0, 50}, TORCH,
-                    2},
+        NearestCase{
+            "NearerTorchAfterKnight", 150, 200, 120, 160, false, false, 62500, {50, 50}, TORCH, 2},
+        NearestCase{
+            "FartherTorchNotDrawnFor", 120, 160, 150, 200, false, false, 62500, {50}, KNIGHT, 1},
+        NearestCase{
+            "NearerKnightVetoed", 120, 160, 150, 200, false, false, 62500, {0, 50}, TORCH, 2},
         NearestCase{"DeadKnightSkipped", 0, 10, 150, 200, true, false, 62500, {50}, TORCH, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,16 +159,16 @@ TEST_P(IncomingBlowTest, CountsOnlyLiveOverlappingBoxesOfStrikers) {
   EXPECT_EQ(c.struck ? std::vector<int32_t>{5} : std::vector<int32_t>{}, draws.Asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IncomingBlowTest,
-    ::testing::Values(BlowCase{"At63BothAxes", 63, 63, STATE_ATTACK, true},
-                      BlowCase{"AtMinus63BothAxes", -63, -63, STATE_ATTACK, true},
-                      BlowCase{"At64East", 64, 0, STATE_ATTACK, false},
-                      BlowCase{"At64North", 0, -64, STATE_ATTACK, false},
-                      BlowCase{"At64SouthWest", -64, 64, STATE_ATTACK, false},
-                      BlowCase{"HeroNotStriking", 0, 0, STATE_READY, false},
-                      BlowCase{"HeroHurt", 0, 0, STATE_HURT, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IncomingBlowTest,
+                         ::testing::Values(BlowCase{"At63BothAxes", 63, 63, STATE_ATTACK, true},
+                                           BlowCase{"AtMinus63BothAxes", -63, -63, STATE_ATTACK,
+                                                    true},
+                                           BlowCase{"At64East", 64, 0, STATE_ATTACK, false},
+                                           BlowCase{"At64North", 0, -64, STATE_ATTACK, false},
+                                           BlowCase{"At64SouthWest", -64, 64, STATE_ATTACK, false},
+                                           BlowCase{"HeroNotStriking", 0, 0, STATE_READY, false},
+                                           BlowCase{"HeroHurt", 0, 0, STATE_HURT, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, AWithdrawnBoxOrNoBoxCountsForNothing) {
   TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);

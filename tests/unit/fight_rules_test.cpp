@@ -212,8 +212,8 @@ class MonsterRules : public MonsterTest, public ::testing::WithParamInterface<Ki
 
 TEST_P(MonsterRules, HurtChangesNothingInAnyState) {
   AddHero(3000, 3000);
-  for (int32_t state : {STATE_IDLE, STATE_THINK, STATE_WALK, STATE_ATTACK, STATE_BLOCK, STATE_HURT,
-                        STATE_DEAD}) {
+  for (int32_t state :
+       {STATE_IDLE, STATE_THINK, STATE_WALK, STATE_ATTACK, STATE_BLOCK, STATE_HURT, STATE_DEAD}) {
     TEnemy& m = SpawnKind(640, 640, DIR_SE);
     m.State = state;
     m.Counter = 13;

@@ -135,7 +135,8 @@ TEST_F(GameLoop, WaitsForTheNextTickBeforeTheNextStep) {
   std::atomic<bool> ticked{false};
   std::vector<bool> tickedAtStep;
   PlayerList = std::make_unique<TActorList>();
-  PlayerList->Append(std::make_unique<TLogActor>("knight", [&] { tickedAtStep.push_back(ticked); }));
+  PlayerList->Append(
+      std::make_unique<TLogActor>("knight", [&] { tickedAtStep.push_back(ticked); }));
   int frames = 0;
   int32_t counter = 0;
   TickCount = 1;
@@ -369,12 +370,12 @@ std::string Repeat(const std::string& part, int times) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenshotPresses,
     ::testing::Values(
-        TF12Case{"NeverPressed", "--^--^", 0},
-        TF12Case{"OneStep", "v^", 1},
+        TF12Case{"NeverPressed", "--^--^", 0}, TF12Case{"OneStep", "v^", 1},
         TF12Case{"HeldWithoutRepeat", "v" + std::string(200, '-'), 1},
         // Two seconds held, the server repeating every 4 steps after a first pause.
         TF12Case{"HeldUnderKeyRepeat", "v" + std::string(50, '-') + Repeat("v---", 40) + "^", 1},
-        TF12Case{"RepeatsLetGoForAnInstant", "v" + std::string(50, '-') + Repeat("^v---", 20) + Repeat("^---v", 10) + "^", 1},
+        TF12Case{"RepeatsLetGoForAnInstant",
+                 "v" + std::string(50, '-') + Repeat("^v---", 20) + Repeat("^---v", 10) + "^", 1},
         TF12Case{"TwoPressesEachRepeated", "v--v--v--^-----v--v--^", 2},
         TF12Case{"TapsFiftyMillisecondsApart", "v^----v^----v^", 3},
         TF12Case{"UpForLessThanFiftyMilliseconds", "v^---v^---v^", 1},
@@ -388,7 +389,8 @@ TEST_F(Screenshots, EarlierGamesPicturesAreNeverOverwritten) {
   std::ofstream("shoot0.pcx") << "first game";
   std::ofstream("shoot1.pcx") << "first game, second picture";
   ASSERT_EQ(0, mkdir("shoot3.pcx", 0700));  // not a picture, but the name is taken all the same
-  ASSERT_EQ(0, symlink("/nonexistent/elsewhere.pcx", "shoot5.pcx"));  // nor is a broken link followed
+  ASSERT_EQ(0,
+            symlink("/nonexistent/elsewhere.pcx", "shoot5.pcx"));  // nor is a broken link followed
   int32_t counter = 0;  // a new game starts counting at 0
   TakeScreenshot(counter);
   EXPECT_TRUE(Exists("shoot2.pcx"));
@@ -535,10 +537,11 @@ TEST_P(KeysHeldAtStart, DoNothing) {
   EXPECT_FALSE(Paused);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysHeldAtStart,
-    ::testing::Values(THeldKey{"Screenshot", KEY_F12}, THeldKey{"P", KEY_P},
-                      THeldKey{"Pause", KEY_PAUSE}),
-    [](const ::testing::TestParamInfo<THeldKey>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeysHeldAtStart,
+                         ::testing::Values(THeldKey{"Screenshot", KEY_F12}, THeldKey{"P", KEY_P},
+                                           THeldKey{"Pause", KEY_PAUSE}),
+                         [](const ::testing::TestParamInfo<THeldKey>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 }  // namespace

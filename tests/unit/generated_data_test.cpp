@@ -100,24 +100,24 @@ TEST(DataFilesTest, PanelsShareTheirOutlineAndBottom) {
   ASSERT_NE(data, nullptr);
   // The knight's pair, then the torch-bearer's.
   for (int pair : {0, 2}) {
-  SCOPED_TRACE(pair == 0 ? "knight's panels" : "torch-bearer's panels");
-  BITMAP* empty = static_cast<BITMAP*>(data.get()[pair].dat);
-  BITMAP* full = static_cast<BITMAP*>(data.get()[pair + 1].dat);
-  const int mask = bitmap_mask_color(full);
-  int differing = 0;
-  for (int y = 0; y < 27; ++y) {
-    for (int x = 0; x < 31; ++x) {
-      const int e = getpixel(empty, x, y), f = getpixel(full, x, y);
-      EXPECT_EQ(e == mask, f == mask) << x << "," << y;
-      // With no health left the full panel's bottom rows are shown: they must look empty.
-      if (y >= 25) {
-        EXPECT_EQ(e, f) << x << "," << y;
+    SCOPED_TRACE(pair == 0 ? "knight's panels" : "torch-bearer's panels");
+    BITMAP* empty = static_cast<BITMAP*>(data.get()[pair].dat);
+    BITMAP* full = static_cast<BITMAP*>(data.get()[pair + 1].dat);
+    const int mask = bitmap_mask_color(full);
+    int differing = 0;
+    for (int y = 0; y < 27; ++y) {
+      for (int x = 0; x < 31; ++x) {
+        const int e = getpixel(empty, x, y), f = getpixel(full, x, y);
+        EXPECT_EQ(e == mask, f == mask) << x << "," << y;
+        // With no health left the full panel's bottom rows are shown: they must look empty.
+        if (y >= 25) {
+          EXPECT_EQ(e, f) << x << "," << y;
+        }
+        if (e != f) ++differing;
       }
-      if (e != f) ++differing;
     }
-  }
-  EXPECT_GT(differing, 200);  // most of the heart fills
-  EXPECT_EQ(getpixel(full, 0, 0), mask);
+    EXPECT_GT(differing, 200);  // most of the heart fills
+    EXPECT_EQ(getpixel(full, 0, 0), mask);
   }
 }
 
@@ -138,7 +138,6 @@ TEST(DataFilesTest, TileSetIsStoredAsDrawnAndOpaque) {
 
 std::string ReadAll(const fs::path& path) { return ReadBytes(path); }
 
-
 // Cut short and bit-flipped copies of every generated file, handed to the loader in memory:
 // loading may fail, but only with an error, and a copy cut short always fails. Small stand-in
 // sheets keep the other loads quick.
@@ -149,8 +148,10 @@ TEST(DataFilesTest, DamagedCopiesNeverCrashTheLoader) {
   BitmapPtr sheet(create_bitmap(64, 64));
   clear_to_color(sheet.get(), makecol(1, 2, 3));
   std::vector<TDatafileObject> sheets;
-  for (const char* name : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}) sheets.push_back(BitmapObject(name, sheet.get()));
-  const fs::path small = fs::temp_directory_path() / ("zarvedel-sheets-" + std::to_string(getpid()) + ".dat");
+  for (const char* name : {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"})
+    sheets.push_back(BitmapObject(name, sheet.get()));
+  const fs::path small =
+      fs::temp_directory_path() / ("zarvedel-sheets-" + std::to_string(getpid()) + ".dat");
   WriteDatafile(small.string(), sheets, true);
   const std::string smallSprites = ReadAll(small);
   fs::remove(small);

@@ -45,11 +45,13 @@ class KeyboardInputTest : public ::testing::Test {
 
 TEST_F(KeyboardInputTest, DefaultsByPlayerWithoutAConfigurationFile) {
   TKeyboardInput one(1);
-  EXPECT_EQ((std::vector<int32_t>{KEY_W, KEY_D, KEY_S, KEY_A, KEY_T}),
-            (std::vector<int32_t>{one.KeyUp, one.KeyRight, one.KeyDown, one.KeyLeft, one.Buttons[0]}));
+  EXPECT_EQ(
+      (std::vector<int32_t>{KEY_W, KEY_D, KEY_S, KEY_A, KEY_T}),
+      (std::vector<int32_t>{one.KeyUp, one.KeyRight, one.KeyDown, one.KeyLeft, one.Buttons[0]}));
   TKeyboardInput two(2);
-  EXPECT_EQ((std::vector<int32_t>{KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_7_PAD}),
-            (std::vector<int32_t>{two.KeyUp, two.KeyRight, two.KeyDown, two.KeyLeft, two.Buttons[0]}));
+  EXPECT_EQ(
+      (std::vector<int32_t>{KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_7_PAD}),
+      (std::vector<int32_t>{two.KeyUp, two.KeyRight, two.KeyDown, two.KeyLeft, two.Buttons[0]}));
   EXPECT_EQ(0, one.Buttons[1]);
 
   // Player 1 walks with W, A, S, D and attacks with T.
@@ -100,8 +102,8 @@ TEST_F(KeyboardInputTest, DirectionPrecedence) {
 }
 
 TEST_F(KeyboardInputTest, APartialSectionChangesOnlyItsKeys) {
-  UseConfig("[player1]\nattack = " + std::to_string(KEY_SPACE) + "\n[player2]\nup = " +
-            std::to_string(KEY_I) + "\n");
+  UseConfig("[player1]\nattack = " + std::to_string(KEY_SPACE) +
+            "\n[player2]\nup = " + std::to_string(KEY_I) + "\n");
   TKeyboardInput one(1);
   EXPECT_EQ(KEY_SPACE, one.Buttons[0]);
   EXPECT_EQ((std::vector<int32_t>{KEY_W, KEY_D, KEY_S, KEY_A}),

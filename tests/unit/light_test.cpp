@@ -40,8 +40,7 @@ class LightTest : public testing::Test {
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     rectfill(mask.get(), 0, 0, 640, 480, DarknessColour);
     const TSpriteSlot& light = SpriteSlots[LightSource];
-    draw_trans_sprite(mask.get(), LightGradient.get(), light.X - camX - 168,
-                      light.Y - camY - 200);
+    draw_trans_sprite(mask.get(), LightGradient.get(), light.X - camX - 168, light.Y - camY - 200);
     drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
     return mask;
   }
@@ -97,7 +96,7 @@ TEST_F(LightTest, MaskMatchesTheTranslucentFillAndStampWherever) {
   const int camX = 1000, camY = 1000;
   const struct {
     int X, Y;
-  } lights[] = {{1320, 1208}, {1000, 1000}, {950, 900},  {1600, 1450}, {1700, 1600},
+  } lights[] = {{1320, 1208}, {1000, 1000}, {950, 900},   {1600, 1450}, {1700, 1600},
                 {700, 1200},  {1320, 700},  {3000, 3000}, {-1000, 500}, {1320, 1479}};
   for (const auto& light : lights) {
     SCOPED_TRACE(testing::Message() << light.X << "," << light.Y);

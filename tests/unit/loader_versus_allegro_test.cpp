@@ -39,7 +39,8 @@ std::vector<TDatafileObject> ValidObjects(const std::string& file) {
   } else if (file == "gui.dat") {
     objects = {DetailedPicture("PANEL_EMPTY", 31, 27), DetailedPicture("PANEL_FULL", 31, 27)};
   } else {
-    for (int i = 0; i < 12; ++i) objects.push_back(WavySound("S" + std::to_string(i), 16, false, 22050, 30 + i));
+    for (int i = 0; i < 12; ++i)
+      objects.push_back(WavySound("S" + std::to_string(i), 16, false, 22050, 30 + i));
   }
   return objects;
 }
@@ -50,7 +51,9 @@ size_t ObjectsRead(const std::string& file) {
   return 12;
 }
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 // A folder of its own, the small valid files in it, and objects of every type made by dat.
 class LoaderVersusAllegro : public testing::Test {
@@ -62,7 +65,8 @@ class LoaderVersusAllegro : public testing::Test {
     Folder = pattern;
     SavedPath = DataPath;
     DataPath = Folder.string() + "/";
-    for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"}) Write(name, ValidObjects(name));
+    for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"})
+      Write(name, ValidObjects(name));
     MakeDonors();
   }
   void TearDown() override {
@@ -90,27 +94,37 @@ class LoaderVersusAllegro : public testing::Test {
     WriteBytes(sources / "glyphs.fnt", font);
     // A MIDI tune of one note.
     const std::string track = std::string("\x00\x90\x3C\x40\x60\x80\x3C\x40\x00\xFF\x2F\x00", 12);
-    WriteBytes(sources / "tune.mid", "MThd" + LongBytes(6) + std::string("\x00\x00\x00\x01\x00\x60", 6) + "MTrk" +
+    WriteBytes(sources / "tune.mid", "MThd" + LongBytes(6) +
+                                         std::string("\x00\x00\x00\x01\x00\x60", 6) + "MTrk" +
                                          LongBytes(static_cast<uint32_t>(track.size())) + track);
     // A 16-bit mono WAV with no samples.
-    WriteBytes(sources / "silence.wav", "RIFF" + std::string("\x24\x00\x00\x00", 4) + "WAVEfmt " +
-                                            std::string("\x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
-                                                        "\x44\xAC\x00\x00\x02\x00\x10\x00", 20) +
-                                            "data" + std::string(4, '\0'));
+    WriteBytes(sources / "silence.wav",
+               "RIFF" + std::string("\x24\x00\x00\x00", 4) + "WAVEfmt " +
+                   std::string("\x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00"
+                               "\x44\xAC\x00\x00\x02\x00\x10\x00",
+                               20) +
+                   "data" + std::string(4, '\0'));
     const std::string donor = (Folder / "donor.dat").string();
-    const std::pair<const char*, const char*> kinds[] = {
-        {"FONT", "glyphs.fnt"}, {"RLE", "sprite.pcx"}, {"CMP", "sprite.pcx"}, {"MIDI", "tune.mid"}, {"SAMP", "silence.wav"}};
+    const std::pair<const char*, const char*> kinds[] = {{"FONT", "glyphs.fnt"},
+                                                         {"RLE", "sprite.pcx"},
+                                                         {"CMP", "sprite.pcx"},
+                                                         {"MIDI", "tune.mid"},
+                                                         {"SAMP", "silence.wav"}};
     for (const auto& [type, source] : kinds) {
       const fs::path copy = sources / (std::string(type) + "_" + source);
       fs::copy_file(sources / source, copy);
-      ASSERT_EQ(Shell("dat -n0 -c0 -s1 -a -t " + std::string(type) + " " + donor + " " + copy.string()), 0) << type;
+      ASSERT_EQ(
+          Shell("dat -n0 -c0 -s1 -a -t " + std::string(type) + " " + donor + " " + copy.string()),
+          0)
+          << type;
     }
     const std::string bytes = ReadBytes(donor);
     for (const TObjectPlace& place : ObjectPlaces(bytes)) {
       TDatafileObject object;
       object.Type = GetLong(bytes, place.Type);
       object.Name = place.Name;
-      object.Data.assign(bytes.begin() + static_cast<long>(place.Type + 12), bytes.begin() + static_cast<long>(place.End));
+      object.Data.assign(bytes.begin() + static_cast<long>(place.Type + 12),
+                         bytes.begin() + static_cast<long>(place.End));
       Donors[object.Type] = object;
     }
     ASSERT_EQ(Donors.size(), std::size(kinds));
@@ -135,8 +149,10 @@ class LoaderVersusAllegro : public testing::Test {
     const std::string path = (Folder / name).string();
     if (name == "sprites.dat") {
       const std::pair<const char*, TCharacterPictureList*> lists[] = {
-          {"PLAYER", PlayerPictures.get()}, {"TORCHMAN", TorchManPictures.get()},
-          {"SKELETON", SkeletonPictures.get()}, {"ZOMBIE", ZombiePictures.get()}};
+          {"PLAYER", PlayerPictures.get()},
+          {"TORCHMAN", TorchManPictures.get()},
+          {"SKELETON", SkeletonPictures.get()},
+          {"ZOMBIE", ZombiePictures.get()}};
       for (const auto& [sheet, list] : lists) {
         DatafileObjectPtr allegro(load_datafile_object(path.c_str(), sheet));
         if (!allegro || !list) return std::string(sheet) + ": not loaded";
@@ -145,7 +161,8 @@ class LoaderVersusAllegro : public testing::Test {
           for (int c = 0; c < 8; ++c) {
             const RLE_SPRITE* a = list->Frames[d][c].get();
             const RLE_SPRITE* b = theirs.Frames[d][c].get();
-            if (a->w != b->w || a->h != b->h || a->size != b->size || std::memcmp(a->dat, b->dat, a->size) != 0) {
+            if (a->w != b->w || a->h != b->h || a->size != b->size ||
+                std::memcmp(a->dat, b->dat, a->size) != 0) {
               return std::string(sheet) + ": frame " + std::to_string(d) + "," + std::to_string(c);
             }
           }
@@ -154,11 +171,14 @@ class LoaderVersusAllegro : public testing::Test {
       // The general loader on the same file: every sheet as Allegro makes it, the rest unread.
       DatafilePtr ours = LoadDatafile(name);
       DatafilePtr allegro(load_datafile(path.c_str()));
-      return allegro ? DatafileDifference(ours.get(), allegro.get(), name) : "Allegro can't read it";
+      return allegro ? DatafileDifference(ours.get(), allegro.get(), name)
+                     : "Allegro can't read it";
     }
     DatafilePtr allegro(load_datafile(path.c_str()));
     if (!allegro) return "Allegro can't read it";
-    const DATAFILE* ours = name == "tileset.dat" ? TileSetFile.get() : name == "gui.dat" ? GuiFile.get() : SoundFile.get();
+    const DATAFILE* ours = name == "tileset.dat" ? TileSetFile.get()
+                           : name == "gui.dat"   ? GuiFile.get()
+                                                 : SoundFile.get();
     return DatafileDifference(ours, allegro.get(), name, ObjectsRead(name));
   }
 
@@ -171,7 +191,8 @@ class LoaderVersusAllegro : public testing::Test {
 // have met it first: ahead of the sheets, right after the tile set, as the torch-bearer's
 // first panel, as the thirteenth sound.
 TEST_F(LoaderVersusAllegro, ObjectsTheGameNeverReadsArePassedOver) {
-  const std::pair<const char*, size_t> places[] = {{"sprites.dat", 0}, {"tileset.dat", 1}, {"gui.dat", 2}, {"sound.dat", 12}};
+  const std::pair<const char*, size_t> places[] = {
+      {"sprites.dat", 0}, {"tileset.dat", 1}, {"gui.dat", 2}, {"sound.dat", 12}};
   for (uint32_t type : {DAT_FONT, DAT_RLE_SPRITE, DAT_C_SPRITE, DAT_MIDI}) {
     for (const auto& [name, at] : places) {
       for (const char* packing : PACKINGS) {
@@ -194,8 +215,10 @@ TEST_F(LoaderVersusAllegro, ObjectsTheGameNeverReadsArePassedOver) {
 
 // gui.dat of 2 to 5 objects, the torch-bearer's pair whole, broken up or followed by others.
 TEST_F(LoaderVersusAllegro, PanelsOfTwoToFiveObjectsOfMixedTypes) {
-  const TDatafileObject empty = DetailedPicture("TORCH_EMPTY", 31, 27), full = DetailedPicture("TORCH_FULL", 31, 27);
-  const TDatafileObject font = Donors.at(DAT_FONT), tune = Donors.at(DAT_MIDI), sprite = Donors.at(DAT_RLE_SPRITE);
+  const TDatafileObject empty = DetailedPicture("TORCH_EMPTY", 31, 27),
+                        full = DetailedPicture("TORCH_FULL", 31, 27);
+  const TDatafileObject font = Donors.at(DAT_FONT), tune = Donors.at(DAT_MIDI),
+                        sprite = Donors.at(DAT_RLE_SPRITE);
   const TDatafileObject sound = WavySound("BEEP", 8, false, 11025, 20);
   struct TCase {
     std::vector<TDatafileObject> After;  // objects after the knight's pair
@@ -244,15 +267,18 @@ TEST_F(LoaderVersusAllegro, DamageInEachSheetNamesTheFirstSheetNotWhole) {
       const std::string whole = ReadBytes(Folder / "sprites.dat");
       const std::vector<TObjectPlace> places = ObjectPlaces(whole);
       for (size_t damaged = 0; damaged < order.size(); ++damaged) {
-        SCOPED_TRACE(std::string(packing) + " " + order[0] + " first, " + order[damaged] + " damaged");
+        SCOPED_TRACE(std::string(packing) + " " + order[0] + " first, " + order[damaged] +
+                     " damaged");
         // Its size one more than its bytes hold: only this sheet is damaged.
         std::string bytes = whole;
-        PutLong(bytes, places[damaged].Unpacked, GetLong(bytes, places[damaged].Unpacked) + (packing[2] == '0' ? 1 : -1));
+        PutLong(bytes, places[damaged].Unpacked,
+                GetLong(bytes, places[damaged].Unpacked) + (packing[2] == '0' ? 1 : -1));
         WriteBytes(Folder / "sprites.dat", bytes);
         EXPECT_EQ(LoadError(), "Can't find \"" + order[damaged] + "\" in file \"sprites.dat\".");
-        const auto damagedSheet = std::find(std::begin(SHEETS), std::end(SHEETS), order[damaged]) - std::begin(SHEETS);
-        const TCharacterPictureList* lists[] = {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(),
-                                                ZombiePictures.get()};
+        const auto damagedSheet =
+            std::find(std::begin(SHEETS), std::end(SHEETS), order[damaged]) - std::begin(SHEETS);
+        const TCharacterPictureList* lists[] = {PlayerPictures.get(), TorchManPictures.get(),
+                                                SkeletonPictures.get(), ZombiePictures.get()};
         for (long s = 0; s < 4; ++s) EXPECT_EQ(lists[s] != nullptr, s < damagedSheet) << SHEETS[s];
         UnloadData();
         // Cut inside it: the sheets after it in the file are lost too.
@@ -301,13 +327,16 @@ TEST_F(LoaderVersusAllegro, NestedFilesLoadAtAnyDepthAFileHas) {
     ASSERT_EQ(save_bitmap((folder / "leaf.pcx").string().c_str(), leaf.get(), nullptr), 0);
     const std::string nested = (Folder / "nested.dat").string();
     fs::remove(nested);
-    ASSERT_EQ(Shell("cd " + (Folder / "nest").string() + " && dat -n0 -s1 -a -r -t BMP " + nested + " N"), 0);
+    ASSERT_EQ(
+        Shell("cd " + (Folder / "nest").string() + " && dat -n0 -s1 -a -r -t BMP " + nested + " N"),
+        0);
     const std::string bytes = ReadBytes(nested);
     const TObjectPlace place = ObjectPlaces(bytes).front();
     TDatafileObject file;
     file.Type = DAT_FILE;
     file.Name = place.Name;
-    file.Data.assign(bytes.begin() + static_cast<long>(place.Type + 12), bytes.begin() + static_cast<long>(place.End));
+    file.Data.assign(bytes.begin() + static_cast<long>(place.Type + 12),
+                     bytes.begin() + static_cast<long>(place.End));
     for (const char* packing : PACKINGS) {
       SCOPED_TRACE(std::to_string(depth) + " deep, " + packing);
       std::vector<TDatafileObject> objects = ValidObjects("tileset.dat");
@@ -321,7 +350,8 @@ TEST_F(LoaderVersusAllegro, NestedFilesLoadAtAnyDepthAFileHas) {
       EXPECT_EQ(DatafileDifference(ours.get(), allegro.get(), "tileset.dat"), "");
       // The picture at the bottom is there, `depth` files down.
       const DATAFILE* level = ours.get();
-      for (int d = 0; d < depth; ++d) level = static_cast<const DATAFILE*>(level[d == 0 ? 1 : 0].dat);
+      for (int d = 0; d < depth; ++d)
+        level = static_cast<const DATAFILE*>(level[d == 0 ? 1 : 0].dat);
       EXPECT_EQ(level[0].type, DAT_BITMAP);
       EXPECT_EQ(LoadError(), "");
       UnloadData();

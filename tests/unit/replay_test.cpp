@@ -14,9 +14,8 @@ struct TSegment {
 
 // Walks about the start room and swings now and then, tapping the attack key.
 const std::vector<TSegment> Script = {
-    {60, {3}},    {10, {3, 4}}, {30, {}},     {80, {2}},    {8, {4}},  {20, {}},
-    {90, {1, 0}}, {6, {4}},     {40, {1}},    {12, {2, 4}}, {70, {0}}, {5, {4}},
-    {15, {}},     {50, {3, 2}}, {7, {4}},     {25, {}},
+    {60, {3}}, {10, {3, 4}}, {30, {}},  {80, {2}}, {8, {4}}, {20, {}},     {90, {1, 0}}, {6, {4}},
+    {40, {1}}, {12, {2, 4}}, {70, {0}}, {5, {4}},  {15, {}}, {50, {3, 2}}, {7, {4}},     {25, {}},
 };
 
 // The grid printed, then every character's final position, state, count, facing and health.

@@ -15,9 +15,11 @@ namespace {
 
 // Pixels that come close to the mask colour, and the mask pixel itself, sprinkled in.
 void AddNearMaskPixels(BITMAP* picture) {
-  const uint32_t nearMask[] = {0x00FF00FF, 0x7FFF00FF, 0x00FE00FE, 0x00F800F8, 0xFFFB03F9, 0x00FF04FF};
+  const uint32_t nearMask[] = {0x00FF00FF, 0x7FFF00FF, 0x00FE00FE,
+                               0x00F800F8, 0xFFFB03F9, 0x00FF04FF};
   for (int i = 0; i < 60; ++i) {
-    reinterpret_cast<uint32_t*>(picture->line[(i * 37) % picture->h])[(i * 101) % picture->w] = nearMask[i % 6];
+    reinterpret_cast<uint32_t*>(picture->line[(i * 37) % picture->h])[(i * 101) % picture->w] =
+        nearMask[i % 6];
   }
 }
 
@@ -49,7 +51,9 @@ int Expected(BITMAP* picture, int depth, int scale, int left, int top, int x, in
   // As Allegro's blits do while transparency is kept: only the mask pixel itself becomes the
   // target's mask colour; another pixel that would is given one step more green.
   if (packed != makecol_depth(depth, 255, 0, 255) || c == MASK_COLOR_32) return packed;
-  const int greenShift = depth == 15 ? _rgb_g_shift_15 : depth == 16 ? _rgb_g_shift_16 : _rgb_g_shift_24;
+  const int greenShift = depth == 15   ? _rgb_g_shift_15
+                         : depth == 16 ? _rgb_g_shift_16
+                                       : _rgb_g_shift_24;
   return packed + (1 << greenShift);
 }
 
@@ -57,7 +61,8 @@ int Expected(BITMAP* picture, int depth, int scale, int left, int top, int x, in
 BitmapPtr Reference(BITMAP* picture, int depth, int w, int h, int scale, int left, int top) {
   BitmapPtr reference(create_bitmap_ex(depth, w, h));
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) putpixel(reference.get(), x, y, Expected(picture, depth, scale, left, top, x, y));
+    for (int x = 0; x < w; ++x)
+      putpixel(reference.get(), x, y, Expected(picture, depth, scale, left, top, x, y));
   }
   return reference;
 }
@@ -70,16 +75,18 @@ BitmapPtr Reference(BITMAP* picture, int depth, int w, int h, int scale, int lef
     for (int x = 0; x < target->w; ++x) {
       const int got = getpixel(target, x, y), want = getpixel(reference, x, y);
       if (got != want) {
-        return ::testing::AssertionFailure() << "at " << x << "," << y << " got 0x" << std::hex << got
-                                             << ", expected 0x" << want;
+        return ::testing::AssertionFailure()
+               << "at " << x << "," << y << " got 0x" << std::hex << got << ", expected 0x" << want;
       }
     }
   }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult MatchesReference(BITMAP* target, BITMAP* picture, int scale, int left, int top) {
-  BitmapPtr reference = Reference(picture, bitmap_color_depth(target), target->w, target->h, scale, left, top);
+::testing::AssertionResult MatchesReference(BITMAP* target, BITMAP* picture, int scale, int left,
+                                            int top) {
+  BitmapPtr reference =
+      Reference(picture, bitmap_color_depth(target), target->w, target->h, scale, left, top);
   return SameAs(target, reference.get());
 }
 
@@ -88,11 +95,14 @@ class ScaleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureHeadlessAllegro();
-    for (int i = 0; i <= static_cast<int>(WidestPixelLoops()); ++i) Loops.push_back(static_cast<TPixelLoops>(i));
+    for (int i = 0; i <= static_cast<int>(WidestPixelLoops()); ++i)
+      Loops.push_back(static_cast<TPixelLoops>(i));
   }
   void TearDown() override { PixelLoops = Saved; }
   static const char* Name(TPixelLoops loops) {
-    return loops == TPixelLoops::Avx2 ? "avx2" : loops == TPixelLoops::Sse41 ? "sse4.1" : "baseline";
+    return loops == TPixelLoops::Avx2    ? "avx2"
+           : loops == TPixelLoops::Sse41 ? "sse4.1"
+                                         : "baseline";
   }
   std::vector<TPixelLoops> Loops;
   TPixelLoops Saved = PixelLoops;
@@ -103,11 +113,22 @@ TEST(FittingScale, TheLargestWholeScaleThatFits) {
     int w, h, scale;
   };
   const std::vector<TCase> cases{
-      {640, 480, 1},   {1024, 768, 1},  {1366, 768, 1},  {1279, 960, 1},  {1280, 959, 1},
-      {1280, 960, 2},  {1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 3}, {3440, 1440, 3},
-      {3840, 2160, 4}, {5120, 2880, 6}, {7680, 4320, 9},
+      {640, 480, 1},
+      {1024, 768, 1},
+      {1366, 768, 1},
+      {1279, 960, 1},
+      {1280, 959, 1},
+      {1280, 960, 2},
+      {1920, 1080, 2},
+      {1920, 1200, 2},
+      {2560, 1440, 3},
+      {3440, 1440, 3},
+      {3840, 2160, 4},
+      {5120, 2880, 6},
+      {7680, 4320, 9},
       // Smaller than the picture, or nothing known: at least 1.
-      {320, 240, 1},   {0, 0, 1},
+      {320, 240, 1},
+      {0, 0, 1},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.scale, FittingScale(c.w, c.h, 640, 480)) << c.w << "x" << c.h;
@@ -119,9 +140,9 @@ TEST(CentredPlacement, OddLeftoversGoToTheRightAndTheBottom) {
     int w, h, scale, left, top;
   };
   const std::vector<TCase> cases{
-      {640, 480, 1, 0, 0},      {1024, 768, 1, 192, 144},   {1366, 768, 1, 363, 144},
-      {1920, 1080, 2, 320, 60}, {1921, 1081, 2, 320, 60},   {1923, 1083, 2, 321, 61},
-      {2560, 1440, 3, 320, 0},  {3840, 2160, 4, 640, 120},  {600, 400, 1, -20, -40},
+      {640, 480, 1, 0, 0},      {1024, 768, 1, 192, 144},  {1366, 768, 1, 363, 144},
+      {1920, 1080, 2, 320, 60}, {1921, 1081, 2, 320, 60},  {1923, 1083, 2, 321, 61},
+      {2560, 1440, 3, 320, 0},  {3840, 2160, 4, 640, 120}, {600, 400, 1, -20, -40},
   };
   for (const TCase& c : cases) {
     const TPlacement at = CentredPlacement(c.w, c.h, 640, 480, c.scale);
@@ -139,12 +160,14 @@ TEST_F(ScaleTest, BlocksCentringBordersAndDepthsMatchThePlainReference) {
     int scale, extraW, extraH;
   };
   // Exact fits, odd leftovers both ways, wide even ones; 5 stands for the general loop.
-  const std::vector<TCase> cases{{1, 0, 0}, {1, 3, 5}, {1, 64, 41}, {2, 0, 0}, {2, 3, 5}, {2, 64, 41},
-                                 {3, 0, 0}, {3, 3, 5}, {4, 0, 0},   {4, 1, 1}, {5, 3, 0}};
+  const std::vector<TCase> cases{{1, 0, 0}, {1, 3, 5},   {1, 64, 41}, {2, 0, 0},
+                                 {2, 3, 5}, {2, 64, 41}, {3, 0, 0},   {3, 3, 5},
+                                 {4, 0, 0}, {4, 1, 1},   {5, 3, 0}};
   for (const int depth : {15, 16, 24, 32}) {
     for (const TCase& c : cases) {
       const int w = 640 * c.scale + c.extraW, h = 480 * c.scale + c.extraH;
-      BitmapPtr reference = Reference(picture.get(), depth, w, h, c.scale, c.extraW / 2, c.extraH / 2);
+      BitmapPtr reference =
+          Reference(picture.get(), depth, w, h, c.scale, c.extraW / 2, c.extraH / 2);
       for (const TPixelLoops loops : Loops) {
         PixelLoops = loops;
         BitmapPtr target(create_bitmap_ex(depth, w, h));
@@ -165,11 +188,13 @@ TEST_F(ScaleTest, WithoutBordersOnlyThePictureIsWritten) {
     clear_to_color(target.get(), grey);
     PresentScaled(target.get(), picture.get(), 2, false);
     // The picture stands at (10, 20) to (1289, 979).
-    for (auto [x, y] : {std::pair{9, 500}, {1290, 500}, {600, 19}, {600, 980}, {0, 0}, {1299, 999}}) {
+    for (auto [x, y] :
+         {std::pair{9, 500}, {1290, 500}, {600, 19}, {600, 980}, {0, 0}, {1299, 999}}) {
       EXPECT_EQ(grey, getpixel(target.get(), x, y)) << depth << " bits at " << x << "," << y;
     }
     EXPECT_EQ(Expected(picture.get(), depth, 2, 10, 20, 10, 20), getpixel(target.get(), 10, 20));
-    EXPECT_EQ(Expected(picture.get(), depth, 2, 10, 20, 1289, 979), getpixel(target.get(), 1289, 979));
+    EXPECT_EQ(Expected(picture.get(), depth, 2, 10, 20, 1289, 979),
+              getpixel(target.get(), 1289, 979));
   }
 }
 
@@ -179,7 +204,8 @@ TEST_F(ScaleTest, ScaleOneOnA640x480ScreenIsAllegrosBlitByteForByte) {
   for (const TPixelLoops loops : Loops) {
     PixelLoops = loops;
     for (const int depth : {15, 16, 24, 32}) {
-      BitmapPtr ours(create_bitmap_ex(depth, 640, 480)), allegros(create_bitmap_ex(depth, 640, 480));
+      BitmapPtr ours(create_bitmap_ex(depth, 640, 480)),
+          allegros(create_bitmap_ex(depth, 640, 480));
       clear_to_color(ours.get(), makecol_depth(depth, 1, 2, 3));
       PresentScaled(ours.get(), picture.get(), 1, true);
       blit(picture.get(), allegros.get(), 0, 0, 0, 0, 640, 480);

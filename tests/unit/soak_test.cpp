@@ -135,8 +135,8 @@ TEST_P(Soak, GeneratedLevelsPlayedWithRandomKeysKeepEveryRule) {
   EXPECT_GT(monstersKilled, 0);
   EXPECT_GT(heroBlows, 0);
   EXPECT_GT(monsterBlows, 0);
-  std::cout << "killed " << monstersKilled << " monsters; heroes dealt " << heroBlows
-            << ", took " << monsterBlows << '\n';
+  std::cout << "killed " << monstersKilled << " monsters; heroes dealt " << heroBlows << ", took "
+            << monsterBlows << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Soak, ::testing::Range(0, PARTS),

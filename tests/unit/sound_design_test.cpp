@@ -314,7 +314,6 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, SoundFormatTest, ::testing::ValuesIn(AllSoun
                            return std::string(info.param.Name);
                          });
 
-
 // The parries of blades: the heroes' sword and the skeletons' bone-handled blades.
 class BladeParryTest : public ::testing::TestWithParam<TMadeSound> {};
 
@@ -370,13 +369,11 @@ TEST_P(BladeParryTest, RingsLikeSteel) {
   EXPECT_GE(LoudestFiftyMs(w), -14.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sounds, BladeParryTest,
-                         ::testing::Values(TMadeSound{"HeroParry", TVoice::Heroes, TSoundKind::Parry},
-                                           TMadeSound{"SkeletonParry", TVoice::Skeletons,
-                                                      TSoundKind::Parry}),
-                         [](const ::testing::TestParamInfo<TMadeSound>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, BladeParryTest,
+    ::testing::Values(TMadeSound{"HeroParry", TVoice::Heroes, TSoundKind::Parry},
+                      TMadeSound{"SkeletonParry", TVoice::Skeletons, TSoundKind::Parry}),
+    [](const ::testing::TestParamInfo<TMadeSound>& info) { return std::string(info.param.Name); });
 
 // Zombies have no blade: a parry is a blow caught on flesh, a swing a heavy arm.
 TEST(ZombieSounds, ParryIsADullThudAndSwingAHeavyLowWhoosh) {

@@ -21,17 +21,34 @@ namespace {
 
 // Samples by their place in sound.dat: heroes, skeletons, zombies, each Swing, Parry, Alert, Pain.
 enum TSoundName {
-  HERO_SWING, HERO_PARRY, HERO_ALERT, HERO_PAIN,
-  SKELETON_SWING, SKELETON_PARRY, SKELETON_ALERT, SKELETON_PAIN,
-  ZOMBIE_SWING, ZOMBIE_PARRY, ZOMBIE_ALERT, ZOMBIE_PAIN,
+  HERO_SWING,
+  HERO_PARRY,
+  HERO_ALERT,
+  HERO_PAIN,
+  SKELETON_SWING,
+  SKELETON_PARRY,
+  SKELETON_ALERT,
+  SKELETON_PAIN,
+  ZOMBIE_SWING,
+  ZOMBIE_PARRY,
+  ZOMBIE_ALERT,
+  ZOMBIE_PAIN,
   UNKNOWN_SAMPLE
 };
 
-const char* const SoundNames[] = {
-    "hero swing",     "hero parry",     "hero alert",     "hero pain",
-    "skeleton swing", "skeleton parry", "skeleton alert", "skeleton pain",
-    "zombie swing",   "zombie parry",   "zombie alert",   "zombie pain",
-    "a sample not in sound.dat"};
+const char* const SoundNames[] = {"hero swing",
+                                  "hero parry",
+                                  "hero alert",
+                                  "hero pain",
+                                  "skeleton swing",
+                                  "skeleton parry",
+                                  "skeleton alert",
+                                  "skeleton pain",
+                                  "zombie swing",
+                                  "zombie parry",
+                                  "zombie alert",
+                                  "zombie pain",
+                                  "a sample not in sound.dat"};
 
 struct THeard {
   int Sound;
@@ -150,11 +167,11 @@ struct TSoundCase {
 std::ostream& operator<<(std::ostream& out, const TSoundCase& c) { return out << c.Name; }
 
 // Pans of the places the scenes use, with the view's left edge at 1000.
-constexpr int AT_KNIGHT = 64;       // x 1160
-constexpr int AT_MONSTER = 89;      // x 1224, a tile east of the knight
-constexpr int AT_FAR_MONSTER = 128; // x 1320
-constexpr int AT_TORCH = 192;       // x 1480
-constexpr int AT_BY_TORCH = 217;    // x 1544, a tile east of the torch-bearer
+constexpr int AT_KNIGHT = 64;        // x 1160
+constexpr int AT_MONSTER = 89;       // x 1224, a tile east of the knight
+constexpr int AT_FAR_MONSTER = 128;  // x 1320
+constexpr int AT_TORCH = 192;        // x 1480
+constexpr int AT_BY_TORCH = 217;     // x 1544, a tile east of the torch-bearer
 
 // A monster a tile east of the knight, already swinging at him.
 template <class K>
@@ -295,7 +312,9 @@ const TSoundCase SoundCases[] = {
        s.Draws.Push({50, 9});  // thinking after the first swing: no veto, strike
        s.Tick(60);
      },
-     {{SKELETON_SWING, AT_MONSTER}, {HERO_PAIN, AT_KNIGHT}, {SKELETON_SWING, AT_MONSTER},
+     {{SKELETON_SWING, AT_MONSTER},
+      {HERO_PAIN, AT_KNIGHT},
+      {SKELETON_SWING, AT_MONSTER},
       {HERO_PAIN, AT_KNIGHT}}},
     // The same for the torch-bearer, the knight close by (pan 180) but out of the blows.
     {"TorchBearerHurtByTwoSwingsHeardTwice",
@@ -305,11 +324,13 @@ const TSoundCase SoundCases[] = {
        TSkeleton& skeleton = s.Spawn<TSkeleton>(1544, 1000, DIR_W);
        skeleton.Attack();
        for (int i = 0; i < 13; ++i) s.Draws.Push(9);  // blows on his hurt state: not blocked
-       s.Draws.Push({50, 50, 9});                      // no veto on either hero, strike
+       s.Draws.Push({50, 50, 9});                     // no veto on either hero, strike
        for (int i = 0; i < 13; ++i) s.Draws.Push(9);
        s.Tick(70);
      },
-     {{SKELETON_SWING, AT_BY_TORCH}, {HERO_PAIN, AT_TORCH}, {SKELETON_SWING, AT_BY_TORCH},
+     {{SKELETON_SWING, AT_BY_TORCH},
+      {HERO_PAIN, AT_TORCH},
+      {SKELETON_SWING, AT_BY_TORCH},
       {HERO_PAIN, AT_TORCH}}},
 };
 
@@ -511,18 +532,14 @@ TEST_P(SoundPanTest, FollowsTheCameraOfTheLastFrame) {
   EXPECT_EQ(GetParam().Pan, Recorded[0].Pan);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, SoundPanTest,
-                         ::testing::Values(TPanCase{"LeftEdge", 0, 0},
-                                           TPanCase{"QuarterWay", 160, 64},
-                                           TPanCase{"Centre", 320, 128},
-                                           TPanCase{"RightEdge", 639, 255},
-                                           TPanCase{"JustLeftOfTheView", -1, 0},
-                                           TPanCase{"FarLeftOffScreen", -2000, 0},
-                                           TPanCase{"JustRightOfTheView", 640, 255},
-                                           TPanCase{"FarRightOffScreen", 2000, 255}),
-                         [](const ::testing::TestParamInfo<TPanCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screen, SoundPanTest,
+    ::testing::Values(TPanCase{"LeftEdge", 0, 0}, TPanCase{"QuarterWay", 160, 64},
+                      TPanCase{"Centre", 320, 128}, TPanCase{"RightEdge", 639, 255},
+                      TPanCase{"JustLeftOfTheView", -1, 0}, TPanCase{"FarLeftOffScreen", -2000, 0},
+                      TPanCase{"JustRightOfTheView", 640, 255},
+                      TPanCase{"FarRightOffScreen", 2000, 255}),
+    [](const ::testing::TestParamInfo<TPanCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

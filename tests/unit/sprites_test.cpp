@@ -195,8 +195,8 @@ TEST(SamplePan, FollowsTheScreenPositionWithinRange) {
   ASSERT_EQ(ListenerX, 1000);
   const struct {
     int X, Pan;
-  } cases[] = {{1000, 0}, {1320, 128}, {1639, 255}, {999, 0}, {998, 0},
-               {1640, 255}, {5000, 255}, {-3000, 0}};
+  } cases[] = {{1000, 0}, {1320, 128}, {1639, 255}, {999, 0},
+               {998, 0},  {1640, 255}, {5000, 255}, {-3000, 0}};
   for (const auto& c : cases) {
     SpriteSlots[4].X = c.X;
     EXPECT_EQ(SamplePan(4), c.Pan) << c.X;

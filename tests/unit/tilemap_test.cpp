@@ -70,11 +70,17 @@ TEST_F(TileMapTest, DrawMapPutsTheCameraTilesWhereTheyShow) {
   BitmapPtr target(create_bitmap(640, 480));
   const struct {
     int CamX, CamY, ScreenX, ScreenY, Tx, Ty;
-  } cases[] = {
-      {0, 0, 0, 0, 1, 1},          {0, 0, 639, 479, 10, 8},      {0, 0, 64, 0, 2, 1},
-      {100, 70, 0, 0, 2, 2},       {100, 70, 27, 57, 2, 2},      {100, 70, 28, 57, 3, 2},
-      {100, 70, 27, 58, 2, 3},     {100, 70, 639, 479, 12, 9},   {3584, 3744, 0, 0, 57, 59},
-      {3584, 3744, 639, 479, 66, 66}, {3584, 3744, 575, 415, 65, 65}};
+  } cases[] = {{0, 0, 0, 0, 1, 1},
+               {0, 0, 639, 479, 10, 8},
+               {0, 0, 64, 0, 2, 1},
+               {100, 70, 0, 0, 2, 2},
+               {100, 70, 27, 57, 2, 2},
+               {100, 70, 28, 57, 3, 2},
+               {100, 70, 27, 58, 2, 3},
+               {100, 70, 639, 479, 12, 9},
+               {3584, 3744, 0, 0, 57, 59},
+               {3584, 3744, 639, 479, 66, 66},
+               {3584, 3744, 575, 415, 65, 65}};
   for (const auto& c : cases) {
     clear_bitmap(target.get());
     DrawMap(target.get(), c.CamX, c.CamY);
@@ -144,7 +150,7 @@ TEST(WallProbes, SolidNumbersAndTheMapsEdge) {
   const struct {
     int Number;
     bool Blocks;
-  } cases[] = {{0, false}, {4, false}, {5, true},   {33, false}, {36, false},
+  } cases[] = {{0, false}, {4, false},  {5, true},   {33, false}, {36, false},
                {61, true}, {62, false}, {63, false}, {200, false}};
   for (const auto& c : cases) {
     TileMap[2][4] = static_cast<uint8_t>(c.Number);

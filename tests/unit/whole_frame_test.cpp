@@ -218,8 +218,8 @@ TEST_F(WholeFrame, EachHeroHasHisPanelThirtyPixelsBelowTheLast) {
   };
   for (const TPanel& p : {TPanel{420, 13}, TPanel{450, 6}}) {
     for (int row = 0; row < 27; ++row) {
-      const int expected = row < p.FirstFullRow ? TFakeData::PanelEmptyColour()
-                                                : TFakeData::PanelFullColour();
+      const int expected =
+          row < p.FirstFullRow ? TFakeData::PanelEmptyColour() : TFakeData::PanelFullColour();
       for (int x = 10; x < 41; ++x) {
         ASSERT_EQ(expected, getpixel(Frame.get(), x, p.Top + row))
             << "panel at " << p.Top << ", row " << row << ", x " << x;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-
 namespace {
 
 // How far hurt frames flush the figure red.
@@ -35,7 +34,8 @@ TFrameMarks Paint(TFigure figure, int row, TPose pose, TVec nudge, TCanvas& canv
   TPainter painter(canvas, view);
   PaintFigure(figure, painter, pose);
   // Drawn bigger, the rim keeps half its width in frame pixels.
-  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0, std::max(1, static_cast<int>(scale / 2 + 0.5f)));
+  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0,
+                std::max(1, static_cast<int>(scale / 2 + 0.5f)));
   return painter.Marks();
 }
 

@@ -18,8 +18,10 @@ const TColour TABARD = {44, 66, 156}, TRIM = {214, 172, 70}, FIELD = {168, 36, 4
 // Unit coordinates of body parts: X to the right, Y forward, Z up.
 bool Breastplate(const TVec& q, TColour& colour) {
   const float band = q.X < 0 ? -q.X : q.X;
-  if (band < 0.40f) colour = TABARD;
-  else if (band < 0.48f) colour = TRIM;
+  if (band < 0.40f)
+    colour = TABARD;
+  else if (band < 0.48f)
+    colour = TRIM;
   return true;
 }
 
@@ -51,15 +53,19 @@ bool Helmet(const TVec& q, TColour& colour) {
 
 // Plates: a gold edge along their lower rim, a lighter ridge down their middle.
 bool Plate(const TVec& q, TColour& colour) {
-  if (q.Z < -0.58f) colour = TRIM;
-  else if ((q.X < 0 ? -q.X : q.X) < 0.08f) colour = {198, 204, 218};
+  if (q.Z < -0.58f)
+    colour = TRIM;
+  else if ((q.X < 0 ? -q.X : q.X) < 0.08f)
+    colour = {198, 204, 218};
   return true;
 }
 
 // Knee cup axes: X across, Y up the leg, Z out of the knee.
 bool KneeCup(const TVec& q, TColour& colour) {
-  if (q.Y < -0.5f || q.Y > 0.62f) colour = TRIM;
-  else if ((q.X < 0 ? -q.X : q.X) < 0.1f) colour = {198, 204, 218};
+  if (q.Y < -0.5f || q.Y > 0.62f)
+    colour = TRIM;
+  else if ((q.X < 0 ? -q.X : q.X) < 0.1f)
+    colour = {198, 204, 218};
   return true;
 }
 
@@ -120,22 +126,34 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
     case TPose::Strike:
       // Facing the viewer the cut comes down; straight on it comes down upright at his right,
       // clear of his own body.
-      return {{10 + 20 * front, 31 - 10 * dip, 90 - 18 * dip - 6 * front}, {1, 0, -0.6f},
+      return {{10 + 20 * front, 31 - 10 * dip, 90 - 18 * dip - 6 * front},
+              {1, 0, -0.6f},
               {0.45f - 0.25f * front, 0.85f - 0.35f * dip + 0.05f * front,
                0.25f - 0.3f * dip - 0.75f * front},
-              {-17, 0, 66}, {-1, -0.5f, 0}, {-0.9f, 0.3f, 0}, {0, 0, 1}, {-3, 0, 0}};
+              {-17, 0, 66},
+              {-1, -0.5f, 0},
+              {-0.9f, 0.3f, 0},
+              {0, 0, 1},
+              {-3, 0, 0}};
     case TPose::Block:
-      return {{15, -3, 62}, {0.5f, -1, 0}, {0.25f, -0.45f, 0.85f},
-              {-12, 15, 84}, {-1, -0.2f, -0.6f}, {-0.5f, 1, 0.2f}, {0, 0, 1}, {-2, 3, 2}};
+      return {{15, -3, 62},  {0.5f, -1, 0},      {0.25f, -0.45f, 0.85f},
+              {-12, 15, 84}, {-1, -0.2f, -0.6f}, {-0.5f, 1, 0.2f},
+              {0, 0, 1},     {-2, 3, 2}};
     case TPose::Hurt:
       return {{23, -6, 68}, {0, -1, 0.5f}, {0.6f, -0.25f, 0.75f},
-              {-22, 2, 66}, {0, -1, 0.3f}, {-0.7f, 0.7f, 0.2f}, {0, 0, 1}, {-3, 2, 0}};
+              {-22, 2, 66}, {0, -1, 0.3f}, {-0.7f, 0.7f, 0.2f},
+              {0, 0, 1},    {-3, 2, 0}};
     case TPose::Dead:
-      return {{27, -6, 60}, {0, 0, 1}, {1, 0.05f, -0.2f},
-              {-26, -6, 62}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {-13, 0, 6}};
+      return {{27, -6, 60}, {0, 0, 1}, {1, 0.05f, -0.2f}, {-26, -6, 62},
+              {0, 0, 1},    {0, 1, 0}, {0, 0, 1},         {-13, 0, 6}};
     default:
-      return {{14, 9 + 4 * swingR, 58}, {0.5f, -1, 0}, {0.35f, 0.2f, 0.92f},
-              {-14, 10 + 3 * swingL, 60}, {-0.6f, -1, 0}, {-0.55f, 0.85f, 0}, {0, 0, 1},
+      return {{14, 9 + 4 * swingR, 58},
+              {0.5f, -1, 0},
+              {0.35f, 0.2f, 0.92f},
+              {-14, 10 + 3 * swingL, 60},
+              {-0.6f, -1, 0},
+              {-0.55f, 0.85f, 0},
+              {0, 0, 1},
               {-4, 3, 0}};
   }
 }
@@ -175,8 +193,8 @@ void PaintKnight(TPainter& p, TPose pose) {
     const TVec shin = Normalise(rig.Ankle[side] - rig.Knee[side]);
     const TVec front = Normalise(Cross(shin, {1, 0, 0}) * -1.0f);
     p.Ellipsoid(rig.Knee[side] + front * 3.2f, {1, 0, 0}, shin * -1.0f, 5.2f, 5.4f, 2.6f, kneeCup);
-    p.Ellipsoid(rig.Knee[side] + TVec{out * 4.5f, 0.5f, 0}, shin * -1.0f, {0, 1, 0}, 3.6f, 3.2f, 1.6f,
-                DARK_STEEL);
+    p.Ellipsoid(rig.Knee[side] + TVec{out * 4.5f, 0.5f, 0}, shin * -1.0f, {0, 1, 0}, 3.6f, 3.2f,
+                1.6f, DARK_STEEL);
     DrawFoot(p, rig, shape, side, DARK_STEEL);
   }
   TMaterial skirt = Material(TABARD);
@@ -203,7 +221,8 @@ void PaintKnight(TPainter& p, TPose pose) {
     p.Limb(rig.Shoulder[side], rig.Elbow[side], 4.6f, 4.2f, STEEL);
     // Pauldron: two lames sloping down over the upper arm, each with its gold edge.
     const TVec slope = Normalise(outward * 0.55f + up);
-    p.Ellipsoid(rig.Shoulder[side] + outward * 3.5f - up * 3, outward, forward, 7, 7.2f, 4.2f, plate);
+    p.Ellipsoid(rig.Shoulder[side] + outward * 3.5f - up * 3, outward, forward, 7, 7.2f, 4.2f,
+                plate);
     p.Ellipsoid(rig.Shoulder[side] + outward * 1.5f + up * 1.5f, Cross(forward, slope), forward,
                 8.6f, 8, 4.6f, plate);
     // Elbow cop: a fan on the outside of the joint.

@@ -96,7 +96,9 @@ void Shift(TFooting& footing, float x, float down) {
 }
 
 int LowestFoot(const TView& view, const TBodyShape& shape, const TFooting& footing) {
-  return FootBottom(view, shape, footing.Feet[RIGHT]) >= FootBottom(view, shape, footing.Feet[LEFT]) ? RIGHT : LEFT;
+  return FootBottom(view, shape, footing.Feet[RIGHT]) >= FootBottom(view, shape, footing.Feet[LEFT])
+             ? RIGHT
+             : LEFT;
 }
 
 // Fighting stances, feet given along the forward axis from the body's middle; the lowest foot
@@ -112,13 +114,24 @@ TFooting PlanStance(const TView& view, const TBodyShape& shape, TPose pose) {
       footing.Drop = 5;
       spread = 1;
       break;
-    case TPose::Block: forward[RIGHT] = -s * 0.6f; forward[LEFT] = s * 0.6f; footing.Drop = 3.5f; spread = 1; break;
-    case TPose::Hurt: forward[RIGHT] = -s * 0.9f; forward[LEFT] = s * 0.3f; lift[LEFT] = 5; footing.Drop = 2; break;
+    case TPose::Block:
+      forward[RIGHT] = -s * 0.6f;
+      forward[LEFT] = s * 0.6f;
+      footing.Drop = 3.5f;
+      spread = 1;
+      break;
+    case TPose::Hurt:
+      forward[RIGHT] = -s * 0.9f;
+      forward[LEFT] = s * 0.3f;
+      lift[LEFT] = 5;
+      footing.Drop = 2;
+      break;
     default: spread = 5; break;  // lying down
   }
   for (int side = 0; side < 2; ++side) {
     const float out = side == RIGHT ? 1.0f : -1.0f;
-    footing.Feet[side] = {Ground(view, forward[side], out * (shape.HipHalfWidth - 1 + spread)), lift[side]};
+    footing.Feet[side] = {Ground(view, forward[side], out * (shape.HipHalfWidth - 1 + spread)),
+                          lift[side]};
   }
   if (!view.IsFallen()) Shift(footing, 0, FOOT_LINE - LowestOf(view, shape, footing));
   return footing;
@@ -220,8 +233,10 @@ TFooting PlanWalk(const TView& view, const TBodyShape& shape, int column) {
 }  // namespace
 
 TView::TView(int row, TPose pose, float walkPace)
-    : Sin(std::sin(ROW_ANGLE[row & 7] * PI / 180)), Cos(std::cos(ROW_ANGLE[row & 7] * PI / 180)),
-      Fallen(pose == TPose::Dead), PoseShown(pose) {
+    : Sin(std::sin(ROW_ANGLE[row & 7] * PI / 180)),
+      Cos(std::cos(ROW_ANGLE[row & 7] * PI / 180)),
+      Fallen(pose == TPose::Dead),
+      PoseShown(pose) {
   // A map pixel of walking along a diagonal is a pixel on each axis.
   const float mapLength = (row & 1) ? std::sqrt(2.0f) : 1.0f;
   const float screenPerForward = std::sqrt(Sin * Sin + Cos * Cos * ELEVATION_SIN * ELEVATION_SIN);
@@ -249,7 +264,8 @@ TVec TView::ToFigure(TVec g) const {
 }
 
 TVec TView::ScreenOf(TVec g) const {
-  return {g.X, -(g.Z * ELEVATION_COS - g.Y * ELEVATION_SIN), g.Y * ELEVATION_COS + g.Z * ELEVATION_SIN};
+  return {g.X, -(g.Z * ELEVATION_COS - g.Y * ELEVATION_SIN),
+          g.Y * ELEVATION_COS + g.Z * ELEVATION_SIN};
 }
 
 TVec TView::GroundFor(float across, float down) { return {across, down / ELEVATION_SIN, 0}; }
@@ -278,8 +294,8 @@ TVec TRig::Upper(TVec upright) const {
 
 void TRig::SetArm(int side, TVec handTarget, TVec pole, const TBodyShape& shape) {
   TVec hand = Upper(handTarget);
-  Elbow[side] = BendJoint(Shoulder[side], hand, shape.UpperArm, shape.Forearm,
-                          UpperDirection(pole));
+  Elbow[side] =
+      BendJoint(Shoulder[side], hand, shape.UpperArm, shape.Forearm, UpperDirection(pole));
   Hand[side] = hand;
 }
 
@@ -288,7 +304,8 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TVie
   rig.Lean = lean;
   rig.Twist = twist + view.UpperTurn();
   const bool walking = pose <= TPose::Walk4 && view.HalfStep() > 0;
-  const TFooting footing = walking ? PlanWalk(view, shape, static_cast<int>(pose)) : PlanStance(view, shape, pose);
+  const TFooting footing =
+      walking ? PlanWalk(view, shape, static_cast<int>(pose)) : PlanStance(view, shape, pose);
   if (!view.IsFallen()) view.PlaceBody(footing.Body);
   const TVec body = view.IsFallen() ? TVec{} : footing.Body;
   float forward[2];
@@ -335,7 +352,8 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TVie
   return rig;
 }
 
-void DrawFoot(TPainter& p, const TRig& rig, const TBodyShape& shape, int side, const TMaterial& material) {
+void DrawFoot(TPainter& p, const TRig& rig, const TBodyShape& shape, int side,
+              const TMaterial& material) {
   const TVec middle = rig.Ankle[side] + TVec{0, shape.FootAhead, -shape.FootDrop};
   p.Ellipsoid(middle, {1, 0, 0}, {0, 1, 0}, shape.FootWidth, shape.FootLength, shape.FootHeight,
               material);

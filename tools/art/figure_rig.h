@@ -68,8 +68,8 @@ struct TBodyShape {
   float HipHalfWidth = 8, Thigh = 25, Shin = 25, AnkleHeight = 5;
   float ShoulderHalfWidth = 15, ShoulderRise = 31, UpperArm = 19, Forearm = 18;
   float NeckRise = 36, HeadRise = 46;
-  float Stride = 13;   // feet apart in fighting stances
-  float Lunge = 0;     // how far a strike carries the body ahead of the feet
+  float Stride = 13;  // feet apart in fighting stances
+  float Lunge = 0;    // how far a strike carries the body ahead of the feet
   // The foot: a flat ellipsoid this far ahead of the ankle and below it, of these half sizes.
   float FootAhead = 3, FootDrop = 2.5f, FootLength = 7.2f, FootWidth = 4, FootHeight = 3;
   // How high each swinging foot (right, left) clears the floor while walking; a low one drags.
@@ -104,9 +104,23 @@ struct TRig {
 TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TView& view);
 
 // Points of a frame that the art is judged by, in frame pixels.
-enum class TMark { RightShoulder, LeftShoulder, RightHand, LeftHand, HeadTop, Chest, Pelvis,
-                   RightKnee, LeftKnee, RightFoot, LeftFoot, BladeHilt, BladeTip, Satchel,
-                   Count };
+enum class TMark {
+  RightShoulder,
+  LeftShoulder,
+  RightHand,
+  LeftHand,
+  HeadTop,
+  Chest,
+  Pelvis,
+  RightKnee,
+  LeftKnee,
+  RightFoot,
+  LeftFoot,
+  BladeHilt,
+  BladeTip,
+  Satchel,
+  Count
+};
 struct TFrameMarks {
   TVec At[static_cast<int>(TMark::Count)];
   bool Set[static_cast<int>(TMark::Count)] = {};
@@ -116,7 +130,8 @@ struct TFrameMarks {
 
 class TPainter;
 // The foot of one side, as the stance planning reckons with it.
-void DrawFoot(TPainter& p, const TRig& rig, const TBodyShape& shape, int side, const TMaterial& material);
+void DrawFoot(TPainter& p, const TRig& rig, const TBodyShape& shape, int side,
+              const TMaterial& material);
 
 // Marks the shoulders, hands, knees, chest, pelvis and the top of the head (headTop above its
 // middle).

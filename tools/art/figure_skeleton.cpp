@@ -26,8 +26,10 @@ bool Ribs(const TVec& q, TColour&) {
 bool Skull(const TVec& q, TColour& colour) {
   if (q.Y > 0.4f) {
     const float ex = (q.X < 0 ? -q.X : q.X) - 0.37f, ez = q.Z + 0.02f;
-    if (ex * ex + ez * ez < 0.055f) colour = SOCKET;
-    else if (q.Y > 0.7f && q.X > -0.1f && q.X < 0.1f && q.Z < -0.2f && q.Z > -0.45f) colour = SOCKET;
+    if (ex * ex + ez * ez < 0.055f)
+      colour = SOCKET;
+    else if (q.Y > 0.7f && q.X > -0.1f && q.X < 0.1f && q.Z < -0.2f && q.Z > -0.45f)
+      colour = SOCKET;
   }
   return true;
 }
@@ -38,7 +40,9 @@ bool Jaw(const TVec& q, TColour& colour) {
 }
 
 // Blade axes: X along, Y across, Z through the flat.
-bool NotchedBlade(const TVec& q, TColour&) { return !(q.Y > 0.55f && Fraction(q.X * 3.7f) < 0.22f); }
+bool NotchedBlade(const TVec& q, TColour&) {
+  return !(q.Y > 0.55f && Fraction(q.X * 3.7f) < 0.22f);
+}
 
 void DrawBlade(TPainter& p, TVec hand, TVec dir, TVec flat) {
   dir = Normalise(dir);
@@ -69,18 +73,22 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
     case TPose::Strike:
       // Facing the viewer the cut comes down, and straight on also out to its right, clear of
       // its own ribs.
-      return {{9 + 10 * front, 30 - 6 * dip, 90 - 18 * dip}, {1, 0, -0.6f},
-              {0.4f + 0.45f * front, 0.85f - 0.35f * dip, 0.3f - 0.35f * dip - 0.45f * front}, {-15, -4, 58},
+      return {{9 + 10 * front, 30 - 6 * dip, 90 - 18 * dip},
+              {1, 0, -0.6f},
+              {0.4f + 0.45f * front, 0.85f - 0.35f * dip, 0.3f - 0.35f * dip - 0.45f * front},
+              {-15, -4, 58},
               {-0.3f, -1, 0}};
     case TPose::Block:
       return {{10, 16, 84}, {1, 0, -1}, {-1, 0.25f, 0.45f}, {-11, 12, 76}, {-1, 0, -1}};
     case TPose::Hurt:
       return {{24, -4, 70}, {0, -1, 0.4f}, {0.6f, -0.3f, 0.7f}, {-24, -2, 68}, {0, -1, 0.4f}};
-    case TPose::Dead:
-      return {{28, -6, 58}, {0, 0, 1}, {1, 0.1f, -0.1f}, {-27, -6, 60}, {0, 0, 1}};
+    case TPose::Dead: return {{28, -6, 58}, {0, 0, 1}, {1, 0.1f, -0.1f}, {-27, -6, 60}, {0, 0, 1}};
     default:
-      return {{14, 8 - 3 * swing, 56}, {0.5f, -1, 0}, {0.3f, 0.4f, 0.87f},
-              {-14, 4 + 7 * swing, 54}, {-0.4f, -1, 0}};
+      return {{14, 8 - 3 * swing, 56},
+              {0.5f, -1, 0},
+              {0.3f, 0.4f, 0.87f},
+              {-14, 4 + 7 * swing, 54},
+              {-0.4f, -1, 0}};
   }
 }
 

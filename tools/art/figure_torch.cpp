@@ -31,10 +31,14 @@ bool Face(const TVec& q, TColour& colour) {
   if (q.Y > 0.5f) {
     const float side = q.X < 0 ? -q.X : q.X;
     const float ex = side - 0.34f, ez = q.Z - 0.02f;
-    if (ex * ex + ez * ez < 0.02f) colour = {40, 30, 26};
-    else if (ez > 0.14f && ez < 0.22f && ex * ex < 0.03f) colour = {92, 60, 40};  // brows
-    else if (q.Y > 0.8f && side < 0.1f && q.Z < -0.02f && q.Z > -0.3f) colour = {196, 146, 110};
-    else if (q.Z < -0.42f && q.Z > -0.54f && side < 0.24f) colour = {150, 86, 76};
+    if (ex * ex + ez * ez < 0.02f)
+      colour = {40, 30, 26};
+    else if (ez > 0.14f && ez < 0.22f && ex * ex < 0.03f)
+      colour = {92, 60, 40};  // brows
+    else if (q.Y > 0.8f && side < 0.1f && q.Z < -0.02f && q.Z > -0.3f)
+      colour = {196, 146, 110};
+    else if (q.Z < -0.42f && q.Z > -0.54f && side < 0.24f)
+      colour = {150, 86, 76};
   }
   return true;
 }
@@ -65,11 +69,10 @@ TArms ArmsFor(TPose pose, const TRig& rig) {
       return {{15, -4, 88}, {1, -0.5f, -0.6f}, {0.2f, -0.3f, 1}, {-6, 15, 92}, {-1, 0, -1}};
     case TPose::Hurt:
       return {{20, -4, 92}, {1, -0.5f, -0.6f}, {0.4f, -0.3f, 1}, {-22, 0, 64}, {0, -1, 0.3f}};
-    case TPose::Dead:
-      return {{28, -6, 58}, {0, 0, 1}, {1, 0, -0.05f}, {-27, -6, 60}, {0, 0, 1}};
+    case TPose::Dead: return {{28, -6, 58}, {0, 0, 1}, {1, 0, -0.05f}, {-27, -6, 60}, {0, 0, 1}};
     default:
-      return {{16, 15, 100}, {0.6f, 0, -1}, {0.15f, 0.1f, 1},
-              {-13, 2 + 7 * swing, 50}, {-0.3f, -1, 0}};
+      return {
+          {16, 15, 100}, {0.6f, 0, -1}, {0.15f, 0.1f, 1}, {-13, 2 + 7 * swing, 50}, {-0.3f, -1, 0}};
   }
 }
 
@@ -125,7 +128,8 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   p.Ellipsoid(rig.Pelvis + TVec{0, 0, -6}, {1, 0, 0}, {0, 1, 0}, 12.5f, 10, 12.5f, tunic);
   p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 0, 4}), right, forward, 12.6f, 9.6f, 2.6f,
               BELT);
-  p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 9.4f, 4}), right, forward, 2.4f, 1.4f, 2.2f, BRASS);
+  p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 9.4f, 4}), right, forward, 2.4f, 1.4f, 2.2f,
+              BRASS);
   TMaterial chest = Material(TUNIC, 0, 0.12f);
   chest.Pattern = Chest;
   p.Ellipsoid(rig.Chest + up * 1, right, forward, 13, 9, 15.5f, chest);

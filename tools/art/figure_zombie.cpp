@@ -7,8 +7,7 @@
 namespace {
 
 const TColour SKIN_COLOUR = {128, 152, 112}, SHIRT_COLOUR = {150, 142, 122},
-              TROUSER_COLOUR = {92, 76, 62}, WOUND = {104, 52, 46},
-              FRAYED = {70, 62, 50};
+              TROUSER_COLOUR = {92, 76, 62}, WOUND = {104, 52, 46}, FRAYED = {70, 62, 50};
 const TMaterial SKIN = Material(SKIN_COLOUR, 0.05f, 0.35f);
 const TMaterial DARK_SKIN = Material({98, 120, 88}, 0, 0.35f);
 const TMaterial TROUSERS = Material(TROUSER_COLOUR, 0, 0.3f);
@@ -44,9 +43,12 @@ bool Face(const TVec& q, TColour& colour) {
   if (q.Y > 0.45f) {
     const float ex = (q.X < 0 ? -q.X : q.X) - 0.36f, ez = q.Z - 0.1f;
     const float eye = ex * ex + ez * ez;
-    if (eye < 0.006f) colour = {226, 220, 120};
-    else if (eye < 0.04f) colour = {38, 30, 30};
-    else if (q.X > -0.42f && q.X < 0.34f && q.Z > -0.6f && q.Z < -0.34f) colour = {74, 30, 30};
+    if (eye < 0.006f)
+      colour = {226, 220, 120};
+    else if (eye < 0.04f)
+      colour = {38, 30, 30};
+    else if (q.X > -0.42f && q.X < 0.34f && q.Z > -0.6f && q.Z < -0.34f)
+      colour = {74, 30, 30};
   }
   // A few strands of hair left.
   if (q.Z > 0.6f && q.Y < 0.3f && std::sin(q.X * 17 + q.Y * 3) > 0.7f) colour = {56, 50, 40};
@@ -74,18 +76,16 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
                {(-10 - wide) * close, 40 - 8 * toward, 80 + 14 * toward + 2 * away}},
               {{1, -0.5f, 0}, {-1, -0.5f, 0}}};
     }
-    case TPose::Block:
-      return {{{5, 15, 88}, {-5, 17, 92}}, {{1, 0, -1}, {-1, 0, -1}}};
-    case TPose::Hurt:
-      return {{{23, -2, 70}, {-23, -2, 72}}, {{0, -1, 0.3f}, {0, -1, 0.3f}}};
-    case TPose::Dead:
-      return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
+    case TPose::Block: return {{{5, 15, 88}, {-5, 17, 92}}, {{1, 0, -1}, {-1, 0, -1}}};
+    case TPose::Hurt: return {{{23, -2, 70}, {-23, -2, 72}}, {{0, -1, 0.3f}, {0, -1, 0.3f}}};
+    case TPose::Dead: return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
     default: {
       // Standing still the arms are only half raised; walking they reach out.
       const float still = pose == TPose::Stand ? 1.0f : 0.0f;
       const float wide = 11 + 2 * away + 2 * still, low = 24 * away * (1 - still) + 14 * still;
       const float ahead = 33 - 3 * away - 21 * still;
-      return {{{wide, ahead + 3 * swingR, 91 + 2 * swingR - low}, {-wide, ahead + 3 * swingL, 90 - low}},
+      return {{{wide, ahead + 3 * swingR, 91 + 2 * swingR - low},
+               {-wide, ahead + 3 * swingL, 90 - low}},
               {{1, 0, -1}, {-1, 0, -1}}};
     }
   }
@@ -111,11 +111,14 @@ void PaintZombie(TPainter& p, TPose pose) {
   shape.StepLift[RIGHT] = shape.StepLift[LEFT] = 2.5f;
   // Hunched over, reaching.
   const float away = std::max(0.0f, -p.GetView().TowardViewer());
-  const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away : pose == TPose::Hurt ? -0.3f : 0.1f;
+  const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away
+                     : pose == TPose::Hurt ? -0.3f
+                                           : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   // Lunging, the head goes down and forward between the shoulders.
-  if (pose == TPose::Strike) rig.Head = rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 9});
+  if (pose == TPose::Strike)
+    rig.Head = rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 9});
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);
@@ -144,7 +147,8 @@ void PaintZombie(TPainter& p, TPose pose) {
   // Rags of the shirt hanging from its hem.
   const TMaterial rag = Material(SHIRT_COLOUR, 0, 0.25f);
   const TMaterial frayed = Material(FRAYED, 0, 0.25f);
-  const float rags[4][3] = {{-9, 6, 7.5f}, {-3, 8, 10}, {5, 7.5f, 6.5f}, {10, 3, 8}};  // across, ahead, length
+  const float rags[4][3] = {
+      {-9, 6, 7.5f}, {-3, 8, 10}, {5, 7.5f, 6.5f}, {10, 3, 8}};  // across, ahead, length
   for (const auto& r : rags) {
     const TVec top = rig.Upper(rig.PelvisUpright + TVec{r[0], r[1], 12});
     p.Limb(top, top - up * r[2] + forward * 1.5f, 2.2f, 1.0f, r[0] < 0 ? frayed : rag);

@@ -29,8 +29,14 @@ int Channel(float value) { return std::clamp(static_cast<int>(value + 0.5f), 0, 
 }  // namespace
 
 TCanvas::TCanvas()
-    : Depth(SIZE * SIZE, EMPTY_DEPTH), Pixels(SIZE * SIZE), Part(SIZE * SIZE, 0),
-      Glowing(SIZE * SIZE, 0), MinX(SIZE), MinY(SIZE), MaxX(-1), MaxY(-1) {}
+    : Depth(SIZE * SIZE, EMPTY_DEPTH),
+      Pixels(SIZE * SIZE),
+      Part(SIZE * SIZE, 0),
+      Glowing(SIZE * SIZE, 0),
+      MinX(SIZE),
+      MinY(SIZE),
+      MaxX(-1),
+      MaxY(-1) {}
 
 void TCanvas::Clear() {
   for (int y = std::max(0, MinY - 1); y <= std::min(SIZE - 1, MaxY + 1); ++y) {
@@ -239,7 +245,8 @@ TVec TCanvas::Centroid() const {
         ++count;
       }
   if (count == 0) return {};
-  return {static_cast<float>(sx / count), static_cast<float>(sy / count), static_cast<float>(count)};
+  return {static_cast<float>(sx / count), static_cast<float>(sy / count),
+          static_cast<float>(count)};
 }
 
 void TCanvas::CopyTo(BITMAP* sheet, int left, int top) const {

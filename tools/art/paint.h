@@ -40,10 +40,10 @@ using TPattern = std::function<bool(const TVec& unit, TColour& colour)>;
 
 struct TMaterial {
   TColour Colour;
-  float Shine = 0;    // strength of the highlight; metal near 1
-  float Noise = 0;    // speckle, 0..1
-  bool Glow = false;  // unshaded and bright in the middle, for flames
-  TColour Core;       // the middle of a glowing part
+  float Shine = 0;      // strength of the highlight; metal near 1
+  float Noise = 0;      // speckle, 0..1
+  bool Glow = false;    // unshaded and bright in the middle, for flames
+  TColour Core;         // the middle of a glowing part
   float DepthBias = 0;  // pulls a part forward, so a flame's core shows through its mantle
   TPattern Pattern;
 };

@@ -46,8 +46,8 @@ BitmapPtr DrawPanel(bool full, THeartRim rim) {
   for (int y = 0; y < PANEL_HEIGHT; ++y) {
     for (int x = 0; x < PANEL_WIDTH; ++x) {
       if (!Inside(x, y)) continue;
-      const bool edge = !Inside(x - 1, y) || !Inside(x + 1, y) || !Inside(x, y - 1) ||
-                        !Inside(x, y + 1);
+      const bool edge =
+          !Inside(x - 1, y) || !Inside(x + 1, y) || !Inside(x, y - 1) || !Inside(x, y + 1);
       // The outline and the bottom rows are shared, so an empty heart stays empty at 0.
       if (edge || y >= bottom - 1) {
         putpixel(panel.get(), x, y, makecol(metal.Outline[0], metal.Outline[1], metal.Outline[2]));
@@ -78,7 +78,8 @@ BitmapPtr DrawPanel(bool full, THeartRim rim) {
       r = std::min(255.0f, r + lift);
       g = std::min(255.0f, g + lift);
       b = std::min(255.0f, b + lift);
-      putpixel(panel.get(), x, y, makecol(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)));
+      putpixel(panel.get(), x, y,
+               makecol(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)));
     }
   }
   return panel;

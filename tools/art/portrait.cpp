@@ -63,7 +63,8 @@ std::vector<TPortraitPixel> DrawKnightPortrait(int size) {
           sum.A += 1;
         }
       TPortraitPixel& out = pixels[static_cast<size_t>(y) * size + x];
-      if (sum.A > 0) out = {sum.R / sum.A, sum.G / sum.A, sum.B / sum.A, sum.A / (SUPERSAMPLE * SUPERSAMPLE)};
+      if (sum.A > 0)
+        out = {sum.R / sum.A, sum.G / sum.A, sum.B / sum.A, sum.A / (SUPERSAMPLE * SUPERSAMPLE)};
     }
   }
   return pixels;

@@ -168,7 +168,8 @@ TWave Voice(float seconds, float pitchStart, float pitchEnd, TVowel from, TVowel
     const float k = Smooth(t);
     const TVowel v{from.F1 + (to.F1 - from.F1) * k, from.F2 + (to.F2 - from.F2) * k,
                    from.F3 + (to.F3 - from.F3) * k};
-    w[i] = f1.Run(source, v.F1, 5) + 0.6f * f2.Run(source, v.F2, 7) + 0.3f * f3.Run(source, v.F3, 8);
+    w[i] =
+        f1.Run(source, v.F1, 5) + 0.6f * f2.Run(source, v.F2, 7) + 0.3f * f3.Run(source, v.F3, 8);
   }
   return w;
 }
@@ -200,7 +201,8 @@ TWave Add(TWave a, const TWave& b, float level = 1) {
 
 // Shapes the whole sound with a slow rise and fall.
 TWave Envelope(TWave w, float attack, float release) {
-  for (size_t i = 0; i < w.size(); ++i) w[i] *= Swell(static_cast<float>(i) / w.size(), attack, release);
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] *= Swell(static_cast<float>(i) / w.size(), attack, release);
   return w;
 }
 
@@ -252,7 +254,8 @@ SamplePtr Finish(TWave w) {
   auto* data = static_cast<uint16_t*>(sample->data);
   for (int i = 0; i < n; ++i) {
     const int s = static_cast<int>(std::lround(w[i] * gain * 32767));
-    data[i] = static_cast<uint16_t>(std::clamp(s, -32767, 32767) + 32768);  // Allegro's are unsigned
+    data[i] =
+        static_cast<uint16_t>(std::clamp(s, -32767, 32767) + 32768);  // Allegro's are unsigned
   }
   return sample;
 }
@@ -300,15 +303,18 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
     case TSoundKind::Alert:
       switch (voice) {
         case TVoice::Heroes:
-          return Finish(Envelope(Voice(0.35f, 190, 150, {400, 1700, 2500}, {730, 1100, 2450}, 0.05f,
-                                       0.05f, 0.3f, 31), 0.1f, 0.35f));
+          return Finish(Envelope(
+              Voice(0.35f, 190, 150, {400, 1700, 2500}, {730, 1100, 2450}, 0.05f, 0.05f, 0.3f, 31),
+              0.1f, 0.35f));
         case TVoice::Skeletons: {
-          TWave shriek = Envelope(Voice(0.6f, 520, 380, {800, 1900, 3000}, {650, 1500, 2800}, 0.45f,
-                                        0.25f, 1.0f, 32), 0.08f, 0.4f);
+          TWave shriek = Envelope(
+              Voice(0.6f, 520, 380, {800, 1900, 3000}, {650, 1500, 2800}, 0.45f, 0.25f, 1.0f, 32),
+              0.08f, 0.4f);
           return Finish(Add(shriek, Envelope(Rattle(0.65f, 28, 33), 0.02f, 0.3f), 0.9f));
         }
         case TVoice::Zombies: {
-          TWave groan = Voice(0.8f, 88, 70, {300, 800, 2300}, {600, 950, 2400}, 0.25f, 0.12f, 1.0f, 34);
+          TWave groan =
+              Voice(0.8f, 88, 70, {300, 800, 2300}, {600, 950, 2400}, 0.25f, 0.12f, 1.0f, 34);
           return Finish(Envelope(Muffle(Gurgle(groan, 0.45f, 35), 1800), 0.2f, 0.35f));
         }
       }
@@ -318,16 +324,19 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
     case TSoundKind::Pain:
       switch (voice) {
         case TVoice::Heroes:
-          return Finish(Envelope(Voice(0.2f, 165, 110, {650, 1200, 2500}, {450, 900, 2400}, 0.15f,
-                                       0.1f, 0.4f, 41), 0.06f, 0.5f));
+          return Finish(Envelope(
+              Voice(0.2f, 165, 110, {650, 1200, 2500}, {450, 900, 2400}, 0.15f, 0.1f, 0.4f, 41),
+              0.06f, 0.5f));
         case TVoice::Skeletons: {
           TWave crack = Envelope(Rattle(0.25f, 45, 42), 0.01f, 0.6f);
-          TWave hiss = Envelope(Voice(0.25f, 330, 240, {700, 1700, 2900}, {550, 1400, 2700}, 0.6f, 0.3f,
-                                      1.0f, 43), 0.1f, 0.5f);
+          TWave hiss = Envelope(
+              Voice(0.25f, 330, 240, {700, 1700, 2900}, {550, 1400, 2700}, 0.6f, 0.3f, 1.0f, 43),
+              0.1f, 0.5f);
           return Finish(Add(crack, hiss, 0.7f));
         }
         case TVoice::Zombies: {
-          TWave grunt = Voice(0.4f, 105, 72, {550, 900, 2300}, {380, 800, 2200}, 0.3f, 0.15f, 1.0f, 44);
+          TWave grunt =
+              Voice(0.4f, 105, 72, {550, 900, 2300}, {380, 800, 2200}, 0.3f, 0.15f, 1.0f, 44);
           return Finish(Envelope(Muffle(Gurgle(grunt, 0.4f, 45), 1600), 0.05f, 0.5f));
         }
       }

@@ -33,7 +33,9 @@ uint32_t Hash(int x, int y, int seed) {
   return h;
 }
 
-float Hash01(int x, int y, int seed) { return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65535.0f; }
+float Hash01(int x, int y, int seed) {
+  return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65535.0f;
+}
 
 int Wrap(int v) { return ((v % T) + T) % T; }
 
@@ -154,8 +156,10 @@ void DrawRock(TCanvas& c) {
       const float edge = d2 - d1;  // small near the cracks between cobbles
       float shade = 0.82f + 0.22f * Grain(x, y, 7) + 0.1f * Hash01(nearest, 0, 9) +
                     0.12f * PeriodicNoise(x, y, 32, 8);
-      if (edge < 1.6f) shade *= 0.66f;
-      else if (edge < 3.0f) shade *= 0.86f;
+      if (edge < 1.6f)
+        shade *= 0.66f;
+      else if (edge < 3.0f)
+        shade *= 0.86f;
       // Cobbles are domed: lighter towards their middles.
       shade *= 0.92f + 0.12f * Clamp01(1.0f - d1 / 18.0f);
       c[y][x] = Scale(ROCK, shade);
@@ -170,8 +174,10 @@ void ApplyRim(TColour& px, float d) {
   if (d < 2) px = {24, 21, 21};
   // The lit bevel is worn smooth: the cracks between the cobbles barely show on it, so a
   // crack meeting a tile's edge leaves no notch where two rim tiles join.
-  else if (d < 6) px = Mix(Scale(Mix(px, ROCK, 0.75f), 1.65f), TColour{150, 138, 124}, 0.35f);
-  else if (d < 8) px = Scale(px, 0.75f);
+  else if (d < 6)
+    px = Mix(Scale(Mix(px, ROCK, 0.75f), 1.65f), TColour{150, 138, 124}, 0.35f);
+  else if (d < 8)
+    px = Scale(px, 0.75f);
 }
 
 enum TSide { NORTH = 1, EAST = 2, WEST = 4 };
@@ -241,7 +247,8 @@ void DrawFace(TCanvas& c, int band, int variant, TEnd end) {
     for (int x = 0; x < T; ++x) {
       TColour px;
       if (fy < 6) {
-        px = Mix(Scale(ROCK, 1.65f * (0.9f + 0.2f * Grain(x, y, 7))), TColour{150, 138, 124}, 0.35f);
+        px =
+            Mix(Scale(ROCK, 1.65f * (0.9f + 0.2f * Grain(x, y, 7))), TColour{150, 138, 124}, 0.35f);
       } else if (fy < COPING - 2) {
         px = {24, 21, 21};
       } else if (fy < COPING) {
@@ -256,7 +263,8 @@ void DrawFace(TCanvas& c, int band, int variant, TEnd end) {
         const int key = straddles ? 0 : variant + 1;
         const float tint = 0.84f + 0.24f * Hash01(course * 2 + id, key, 31);
         const float warm = (Hash01(course * 2 + id, key, 37) - 0.5f) * 14;
-        px = {BRICK_COLOUR.R * tint + warm, BRICK_COLOUR.G * tint, BRICK_COLOUR.B * tint - warm * 0.5f};
+        px = {BRICK_COLOUR.R * tint + warm, BRICK_COLOUR.G * tint,
+              BRICK_COLOUR.B * tint - warm * 0.5f};
         px = Scale(px, 0.85f + 0.25f * Grain(x, fy, 11));
         if (cy == 1 || cy == 2) px = Scale(px, 1.12f);
         if (cy == COURSE - 3 || cy == COURSE - 2) px = Scale(px, 0.82f);
@@ -273,9 +281,12 @@ void DrawFace(TCanvas& c, int band, int variant, TEnd end) {
       const int fromLeft = x, fromRight = T - 1 - x;
       if (end == OPEN_LEFT || end == OPEN_RIGHT) {
         const int e = end == OPEN_LEFT ? fromLeft : fromRight;
-        if (e < 2) px = {24, 21, 21};
-        else if (e < 6 && fy >= COPING) px = Mix(px, TColour{160, 136, 112}, 0.45f);
-        else if (e < 6) px = Mix(Scale(ROCK, 1.65f), TColour{150, 138, 124}, 0.35f);
+        if (e < 2)
+          px = {24, 21, 21};
+        else if (e < 6 && fy >= COPING)
+          px = Mix(px, TColour{160, 136, 112}, 0.45f);
+        else if (e < 6)
+          px = Mix(Scale(ROCK, 1.65f), TColour{150, 138, 124}, 0.35f);
       } else if (end == WALL_LEFT || end == WALL_RIGHT) {
         const int e = end == WALL_LEFT ? fromLeft : fromRight;
         if (fy >= COPING && e < 12) px = Scale(px, 0.55f + 0.45f * e / 12.0f);
@@ -322,7 +333,9 @@ void Put(BITMAP* sheet, int tile, const TCanvas& c) {
   for (int y = 0; y < T; ++y) {
     for (int x = 0; x < T; ++x) {
       const TColour& p = c[y][x];
-      auto byte = [](float v) { return static_cast<int>(std::lround(std::min(255.0f, std::max(0.0f, v)))); };
+      auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+      };
       int r = byte(p.R), g = byte(p.G), b = byte(p.B);
       if (r == 255 && g == 0 && b == 255) g = 1;  // never the mask colour: tiles are opaque
       putpixel(sheet, ox + x, oy + y, makecol(r, g, b));

@@ -26,7 +26,9 @@
 namespace {
 
 bool Floor(int x, int y) { return TileMap[x][y] < 5; }
-bool FloorAt(int x, int y) { return x >= 1 && x <= MAP_SIZE && y >= 1 && y <= MAP_SIZE && Floor(x, y); }
+bool FloorAt(int x, int y) {
+  return x >= 1 && x <= MAP_SIZE && y >= 1 && y <= MAP_SIZE && Floor(x, y);
+}
 
 // The dungeon's three wall passes, for drawing hand-made maps.
 void Decorate() {
@@ -48,8 +50,10 @@ void Decorate() {
     const int w = (y - 1) % 2;
     for (int x = 1; x <= MAP_SIZE; ++x) {
       if (TileMap[x][y] != 5) continue;
-      if (FloorAt(x + 1, y)) TileMap[x][y] = static_cast<uint8_t>(w ? 40 : 32);
-      else if (FloorAt(x - 1, y)) TileMap[x][y] = static_cast<uint8_t>(w ? 45 : 37);
+      if (FloorAt(x + 1, y))
+        TileMap[x][y] = static_cast<uint8_t>(w ? 40 : 32);
+      else if (FloorAt(x - 1, y))
+        TileMap[x][y] = static_cast<uint8_t>(w ? 45 : 37);
     }
   }
   for (int y = 1; y <= MAP_SIZE; ++y)
@@ -70,10 +74,14 @@ void Decorate() {
           for (int k = 0; k < 3; ++k) set(x + 1, y + k, 13 + 8 * k), set(x, y + k, 12 + 8 * k);
         }
       } else {
-        if (W == 5) set(x - 1, y, 56), set(x, y, 57), set(x - 1, y - 1, 48), set(x, y - 1, 49);
-        else if (W < 5) set(x - 1, y, 42), set(x, y, 43), set(x - 1, y - 1, 34), set(x, y - 1, 35);
-        else if (E < 5) set(x + 1, y, 51), set(x, y, 50), set(x, y - 1, 41);
-        else if (E == 5) set(x + 1, y, 61), set(x, y, 60), set(x + 1, y - 1, 53), set(x, y - 1, 52);
+        if (W == 5)
+          set(x - 1, y, 56), set(x, y, 57), set(x - 1, y - 1, 48), set(x, y - 1, 49);
+        else if (W < 5)
+          set(x - 1, y, 42), set(x, y, 43), set(x - 1, y - 1, 34), set(x, y - 1, 35);
+        else if (E < 5)
+          set(x + 1, y, 51), set(x, y, 50), set(x, y - 1, 41);
+        else if (E == 5)
+          set(x + 1, y, 61), set(x, y, 60), set(x + 1, y - 1, 53), set(x, y - 1, 52);
       }
     }
 }
@@ -98,12 +106,12 @@ void SampleMap() {
   Block(12, 2, 5, 4);   // on the north ring
   Block(12, 12, 4, 5);  // two blocks side by side, the right one taller
   Block(16, 10, 4, 8);
-  Block(9, 20, 8, 3);   // wide and low
+  Block(9, 20, 8, 3);  // wide and low
   Block(20, 2, 3, 2);
-  Block(20, 21, 4, 3);  // meets the south edge of the crop
-  Block(MAP_SIZE - 6, 5, 5, 5);                // on the east ring
-  Block(2, MAP_SIZE - 5, 6, 5);                // in the south-west corner
-  Block(MAP_SIZE - 6, MAP_SIZE - 6, 6, 6);     // in the south-east corner
+  Block(20, 21, 4, 3);                      // meets the south edge of the crop
+  Block(MAP_SIZE - 6, 5, 5, 5);             // on the east ring
+  Block(2, MAP_SIZE - 5, 6, 5);             // in the south-west corner
+  Block(MAP_SIZE - 6, MAP_SIZE - 6, 6, 6);  // in the south-east corner
   Decorate();
 }
 
@@ -142,7 +150,8 @@ int main(int argc, char** argv) {
       SampleMap();
       DrawMap(level.get(), 0, 0);
     }
-    if (save_bitmap(argv[1], level.get(), nullptr) != 0) throw std::runtime_error("Can't write picture");
+    if (save_bitmap(argv[1], level.get(), nullptr) != 0)
+      throw std::runtime_error("Can't write picture");
     FreeTileSet();
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());

@@ -48,15 +48,18 @@ void MakeTileSet(const std::string& folder) {
 
 void MakePanels(const std::string& folder) {
   BitmapPtr empty = DrawPanel(false), full = DrawPanel(true);
-  BitmapPtr torchEmpty = DrawPanel(false, THeartRim::Bronze), torchFull = DrawPanel(true, THeartRim::Bronze);
+  BitmapPtr torchEmpty = DrawPanel(false, THeartRim::Bronze),
+            torchFull = DrawPanel(true, THeartRim::Bronze);
   Publish(folder, "gui.dat",
           {BitmapObject("PANEL_EMPTY", empty.get()), BitmapObject("PANEL_FULL", full.get()),
-           BitmapObject("TORCH_PANEL_EMPTY", torchEmpty.get()), BitmapObject("TORCH_PANEL_FULL", torchFull.get())},
+           BitmapObject("TORCH_PANEL_EMPTY", torchEmpty.get()),
+           BitmapObject("TORCH_PANEL_FULL", torchFull.get())},
           false);
 }
 
 const TVoice VOICES[] = {TVoice::Heroes, TVoice::Skeletons, TVoice::Zombies};
-const TSoundKind KINDS[] = {TSoundKind::Swing, TSoundKind::Parry, TSoundKind::Alert, TSoundKind::Pain};
+const TSoundKind KINDS[] = {TSoundKind::Swing, TSoundKind::Parry, TSoundKind::Alert,
+                            TSoundKind::Pain};
 const char* const VOICE_NAMES[] = {"HERO", "SKELETON", "ZOMBIE"};
 const char* const KIND_NAMES[] = {"SWING", "PARRY", "ALERT", "PAIN"};
 
@@ -77,7 +80,8 @@ void MakeSounds(const std::string& folder, const std::string& waveFolder) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::printf("usage: makedata <output folder> [--wav <folder>] [--only sprites|tiles|gui|sound]\n");
+    std::printf(
+        "usage: makedata <output folder> [--wav <folder>] [--only sprites|tiles|gui|sound]\n");
     return 2;
   }
   const std::string folder = argv[1];

@@ -50,7 +50,8 @@ TPicture DrawIcon(int size) {
       const float inside = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);  // smooth rim
       if (inside <= 0) continue;
       const float light = std::clamp(1.0f - distance / radius, 0.0f, 1.0f);
-      TPixel back{24 + 150 * light * light, 16 + 92 * light * light, 12 + 40 * light * light, inside};
+      TPixel back{24 + 150 * light * light, 16 + 92 * light * light, 12 + 40 * light * light,
+                  inside};
       const bool rim = distance > radius - std::max(1.0f, size / 32.0f);
       if (rim) back = {70, 52, 34, inside};
       const TPortraitPixel& front = portrait[static_cast<size_t>(y) * size + x];
@@ -65,9 +66,10 @@ TPicture DrawIcon(int size) {
 }
 
 void MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) throw std::runtime_error("Can't create " + part);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+      throw std::runtime_error("Can't create " + part);
     if (slash == std::string::npos) return;
   }
 }
@@ -112,7 +114,9 @@ void WriteXpmSource(const TPicture& icon, const std::string& path) {
         row += "  ";
         continue;
       }
-      auto channel = [](float c) { return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 255.0f))); };
+      auto channel = [](float c) {
+        return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 255.0f)));
+      };
       const unsigned rgb = channel(p.R) << 16 | channel(p.G) << 8 | channel(p.B);
       auto found = codes.find(rgb);
       if (found == codes.end()) {
@@ -159,7 +163,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     for (int size : ICON_SIZES) {
-      const std::string sized = folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+      const std::string sized =
+          folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
       MakeFolders(sized);
       WritePng(DrawIcon(size), sized + "/zarvedel.png");
     }

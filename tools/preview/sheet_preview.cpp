@@ -23,14 +23,13 @@ void Save(BITMAP* picture, const std::string& path) {
 }
 
 // One cell: the frame over a dark floor with its footprint marked, scaled by zoom.
-void DrawCell(BITMAP* contact, BITMAP* sheet, int row, int column, int cellX, int cellY,
-              int zoom) {
+void DrawCell(BITMAP* contact, BITMAP* sheet, int row, int column, int cellX, int cellY, int zoom) {
   BitmapPtr cell(create_bitmap_ex(32, CROP_SIZE, CROP_SIZE));
   clear_to_color(cell.get(), makecol32(58, 58, 62));
   rect(cell.get(), 95 - CROP_LEFT, 127 - CROP_TOP, 158 - CROP_LEFT, 190 - CROP_TOP,
        makecol32(84, 84, 92));
-  BitmapPtr frame(create_sub_bitmap(sheet, column * FRAME_SIZE, row * FRAME_SIZE, FRAME_SIZE,
-                                    FRAME_SIZE));
+  BitmapPtr frame(
+      create_sub_bitmap(sheet, column * FRAME_SIZE, row * FRAME_SIZE, FRAME_SIZE, FRAME_SIZE));
   masked_blit(frame.get(), cell.get(), CROP_LEFT, CROP_TOP, 0, 0, CROP_SIZE, CROP_SIZE);
   putpixel(cell.get(), 127 - CROP_LEFT, 191 - CROP_TOP, makecol32(255, 255, 0));
   stretch_blit(cell.get(), contact, 0, 0, CROP_SIZE, CROP_SIZE, cellX, cellY, CROP_SIZE * zoom,
@@ -46,8 +45,8 @@ void DrawScene(const BitmapPtr sheets[4], const std::string& path) {
   for (int y = 0; y < ROWS; ++y) {
     for (int x = 0; x < COLUMNS; ++x) {
       const int tile = (x * 7 + y * 3) % 5;
-      blit(tiles.get(), scene.get(), (tile % 8) * TILE, (tile / 8) * TILE, x * TILE, y * TILE,
-           TILE, TILE);
+      blit(tiles.get(), scene.get(), (tile % 8) * TILE, (tile / 8) * TILE, x * TILE, y * TILE, TILE,
+           TILE);
     }
   }
   // Black as the darkness colour, as the game's light does.
@@ -97,8 +96,8 @@ int main(int argc, char** argv) {
     for (int figure = 0; figure < 4; ++figure) {
       const auto start = std::chrono::steady_clock::now();
       BitmapPtr sheet = DrawCharacterSheet(static_cast<TFigure>(figure));
-      const auto took = std::chrono::duration<double, std::milli>(
-          std::chrono::steady_clock::now() - start);
+      const auto took =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
       std::printf("%s: %.1f ms\n", FIGURE_NAMES[figure], took.count());
       const std::string name = folder + "/" + FIGURE_NAMES[figure];
       Save(sheet.get(), name + "_sheet.bmp");

@@ -106,7 +106,8 @@ int AnswerJoystick(unsigned long request, void* argument) {
     static_cast<char*>(argument)[room - 1] = '\0';
     return static_cast<int>(std::strlen(static_cast<char*>(argument)));
   }
-  if (std::getenv("ZARVEDEL_FAKE_JOYSTICK_LOG")) std::fprintf(stderr, "fake joystick: ioctl %#lx\n", request);
+  if (std::getenv("ZARVEDEL_FAKE_JOYSTICK_LOG"))
+    std::fprintf(stderr, "fake joystick: ioctl %#lx\n", request);
   errno = EINVAL;
   return -1;
 }
@@ -129,7 +130,8 @@ bool RefusesSize(int card, int w, int h) {
   size_t start = 0;
   while (start <= entries.size()) {
     const size_t end = entries.find(',', start);
-    const std::string entry = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string entry =
+        entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
     int refusedW = 0, refusedH = 0;
     char kind = 0;
     const int read = std::sscanf(entry.c_str(), "%dx%d%c", &refusedW, &refusedH, &kind);

@@ -60,9 +60,11 @@ TRecording ReadRecording(const std::string& path) {
       if (channels != 2 || bits != 16) throw std::runtime_error("not 16-bit stereo");
       const size_t end = size == 0 || body + size > b.size() ? b.size() : body + size;
       std::vector<int> raw;
-      for (size_t i = body; i + 1 < end; i += 2) raw.push_back(static_cast<int16_t>(b[i] | (b[i + 1] << 8)));
+      for (size_t i = body; i + 1 < end; i += 2)
+        raw.push_back(static_cast<int16_t>(b[i] | (b[i + 1] << 8)));
       std::map<int, size_t> counts;
-      for (size_t i = 0; i < raw.size() && i < static_cast<size_t>(2 * r.Rate); ++i) ++counts[raw[i]];
+      for (size_t i = 0; i < raw.size() && i < static_cast<size_t>(2 * r.Rate); ++i)
+        ++counts[raw[i]];
       int zero = 0;
       size_t most = 0;
       for (const auto& c : counts) {
@@ -155,7 +157,8 @@ std::vector<TTemplate> ReadTemplates(const std::string& path, int rate) {
 
 double Energy(const TRecording& r, size_t from, size_t to) {
   double e = 0;
-  for (size_t i = from; i < to && i < r.Left.size(); ++i) e += r.Left[i] * r.Left[i] + r.Right[i] * r.Right[i];
+  for (size_t i = from; i < to && i < r.Left.size(); ++i)
+    e += r.Left[i] * r.Left[i] + r.Right[i] * r.Right[i];
   return e;
 }
 
@@ -220,7 +223,8 @@ int main(int argc, char** argv) {
           // What is left of a copy already taken out is not a start of its own; copies that
           // start in one mixing are one copy, at their summed volumes.
           const bool taken = std::any_of(found.begin(), found.end(), [&](const TFound& f) {
-            return f.Sample == &t && (f.At > start ? f.At - start : start - f.At) < SAME_START_MS * ms;
+            return f.Sample == &t &&
+                   (f.At > start ? f.At - start : start - f.At) < SAME_START_MS * ms;
           });
           if (taken) continue;
           const TFit fit = Fit(r, t, start, t.Anchor, t.Anchor + window);
@@ -234,7 +238,8 @@ int main(int argc, char** argv) {
       }
       if (sample == nullptr || best < LEAST_SHARE) continue;
       const size_t confirm = static_cast<size_t>(r.Rate * CONFIRM_SECONDS);
-      if (Fit(r, *sample, at, sample->Anchor, sample->Anchor + confirm).Share < LEAST_CONFIRMED_SHARE) {
+      if (Fit(r, *sample, at, sample->Anchor, sample->Anchor + confirm).Share <
+          LEAST_CONFIRMED_SHARE) {
         continue;
       }
       // Volumes fitted near the start, where later sounds disturb them least; then the copy is
