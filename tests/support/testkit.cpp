@@ -9,6 +9,7 @@
 
 #include "actors/actor.h"
 #include "data/data.h"
+#include "main/config.h"
 
 void EnsureHeadlessAllegro() {
   static bool installed = false;
@@ -19,6 +20,20 @@ void EnsureHeadlessAllegro() {
   set_color_depth(32);
   set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
   installed = true;
+}
+
+TScratchDataFolder::TScratchDataFolder(const std::string& tag) : SavedPath(DataPath) {
+  std::string pattern = "/tmp/zarvedel-" + tag + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("Can't make " + pattern);
+  Folder = pattern;
+  DataPath = Folder.string() + "/";
+}
+
+TScratchDataFolder::~TScratchDataFolder() {
+  UnloadData();
+  DataPath = SavedPath;
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder, ignored);
 }
 
 TScriptedRandom::TScriptedRandom() : Previous(SetRandomSource(this)) {}

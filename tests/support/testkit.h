@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,23 @@
 
 // Installs Allegro once with no system driver and 32-bit colour; safe to call from every test.
 void EnsureHeadlessAllegro();
+
+// A scratch folder made the data path for one test: when it goes, the data are unloaded, the
+// path is put back and the folder removed. Held by the fixtures of the data-file tests.
+class TScratchDataFolder {
+ public:
+  explicit TScratchDataFolder(const std::string& tag);
+  ~TScratchDataFolder();
+  TScratchDataFolder(const TScratchDataFolder&) = delete;
+  TScratchDataFolder& operator=(const TScratchDataFolder&) = delete;
+  const std::filesystem::path& Path() const { return Folder; }
+  // The data path before, where the build's generated files lie.
+  const std::string& PreviousPath() const { return SavedPath; }
+
+ private:
+  std::filesystem::path Folder;
+  std::string SavedPath;
+};
 
 // Hands out scripted draws in order; installed as the game's random source while it lives.
 // Running out of script is a test fault: the draw asked for throws TScriptRunOut, naming its

@@ -63,11 +63,6 @@ class DataLoadingTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureHeadlessAllegro();
-    char pattern[] = "/tmp/zarvedel-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Folder = pattern;
-    SavedPath = DataPath;
-    DataPath = Folder.string() + "/";
     Reset();
   }
   // Back to a valid set, with nothing loaded.
@@ -77,11 +72,6 @@ class DataLoadingTest : public testing::Test {
     Write("tileset.dat", {Picture("TILES", 512, 512)});
     Write("gui.dat", {Picture("EMPTY", 31, 27), Picture("FULL", 31, 27)});
     Write("sound.dat", Sounds(12));
-  }
-  void TearDown() override {
-    UnloadData();
-    DataPath = SavedPath;
-    fs::remove_all(Folder);
   }
   void Write(const std::string& name, const std::vector<TDatafileObject>& objects,
              bool pack = true) {
@@ -97,8 +87,8 @@ class DataLoadingTest : public testing::Test {
     return "";
   }
 
-  fs::path Folder;
-  std::string SavedPath;
+  TScratchDataFolder Scratch{"data"};
+  const fs::path Folder = Scratch.Path();
 };
 
 TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {

@@ -18,6 +18,7 @@
 #include "data/datafile_build.h"
 #include "data/datafile_check.h"
 #include "data_objects.h"
+#include "datafile_bytes.h"
 #include "datafile_compare.h"
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
@@ -63,33 +64,6 @@ size_t ObjectsRead(const std::string& file) {
   if (file == "tileset.dat") return 1;
   if (file == "gui.dat") return 4;
   return 12;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-uint32_t GetLong(const std::string& s, size_t at) {
-  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) |
-         (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
-         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) |
-         uint32_t{static_cast<uint8_t>(s[at + 3])};
-}
-
-void PutLong(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
-}
-
-std::string Long(uint32_t v) {
-  std::string s(4, '\0');
-  PutLong(s, 0, v);
-  return s;
 }
 
 std::string Word(uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
@@ -153,18 +127,8 @@ class DataCheckTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureHeadlessAllegro();
-    char pattern[] = "/tmp/zarvedel-check-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Folder = pattern;
-    SavedPath = DataPath;
-    DataPath = Folder.string() + "/";
     for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"})
       Write(name, ValidObjects(name));
-  }
-  void TearDown() override {
-    UnloadData();
-    DataPath = SavedPath;
-    fs::remove_all(Folder);
   }
   void Write(const std::string& name, const std::vector<TDatafileObject>& objects,
              bool packObjects = false, bool packWhole = false) {
@@ -181,8 +145,8 @@ class DataCheckTest : public testing::Test {
     return message;
   }
 
-  fs::path Folder;
-  std::string SavedPath;
+  TScratchDataFolder Scratch{"check"};
+  const fs::path Folder = Scratch.Path();
 };
 
 // --- Packed streams that yield fewer bytes than their header claims --------------------------
@@ -207,13 +171,13 @@ class ShortPackedStream : public DataCheckTest, public testing::WithParamInterfa
 TEST_P(ShortPackedStream, IsRefusedByName) {
   const TShortStream& c = GetParam();
   Write(c.File, ValidObjects(c.File), true);
-  std::string bytes = ReadAll(Folder / c.File);
+  std::string bytes = ReadBytes(Folder / c.File);
   const std::vector<TObjectHeader> objects = ObjectHeaders(bytes);
   const TObjectHeader& o = c.LastObject ? objects.back() : objects.front();
   ASSERT_LT(static_cast<int32_t>(GetLong(bytes, o.Unpacked)), 0) << "the object is stored packed";
   if (c.NewType != 0) PutLong(bytes, o.Type, c.NewType);
   PutLong(bytes, o.Unpacked, GetLong(bytes, o.Unpacked) - c.MoreBytes);
-  WriteAll(Folder / c.File, bytes);
+  WriteBytes(Folder / c.File, bytes);
   EXPECT_EQ(LoadError(), DamagedMessage(c.File, c.LastObject ? "ZOMBIE" : "PLAYER"));
 }
 
@@ -241,11 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
 // the game reads, unseen in the grabber-info object after them, which is passed over unread.
 TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
   for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
-    ASSERT_TRUE(fs::is_regular_file(fs::path(SavedPath) / file)) << file << " is not generated";
-    fs::copy_file(fs::path(SavedPath) / file, Folder / file, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::is_regular_file(fs::path(Scratch.PreviousPath()) / file))
+        << file << " is not generated";
+    fs::copy_file(fs::path(Scratch.PreviousPath()) / file, Folder / file,
+                  fs::copy_options::overwrite_existing);
     const std::string pack = "dat -n0 -c1 " + (Folder / file).string() + " >/dev/null";
     ASSERT_EQ(std::system(pack.c_str()), 0);
-    const std::string packed = ReadAll(Folder / file);
+    const std::string packed = ReadBytes(Folder / file);
     ASSERT_EQ(LoadError(), "") << file << " packed by dat";
     const std::vector<TObjectHeader> objects = ObjectHeaders(packed);
     ASSERT_GT(objects.size(), ObjectsRead(file)) << file << " holds an object passed over";
@@ -253,11 +219,11 @@ TEST_F(DataCheckTest, GeneratedFilesPackedByDatWithTwoHeaderFlipsAreRefused) {
       std::string bytes = packed;
       bytes[objects[i].Type + 3] = static_cast<char>(bytes[objects[i].Type + 3] ^ 0x01);
       bytes[objects[i].Unpacked + 1] = static_cast<char>(bytes[objects[i].Unpacked + 1] ^ 0x01);
-      WriteAll(Folder / file, bytes);
+      WriteBytes(Folder / file, bytes);
       EXPECT_EQ(LoadError(), i < ObjectsRead(file) ? DamagedMessage(file) : "")
           << file << " object " << i;
     }
-    WriteAll(Folder / file, packed);
+    WriteBytes(Folder / file, packed);
     EXPECT_EQ(LoadError(), "");
   }
 }
@@ -276,16 +242,16 @@ void PrintTo(const TUnwrittenWindow& c, std::ostream* out) { *out << c.Name; }
 
 // A tile set of 1 x 1 stored with 8-bit pixels: loaded, it is refused as too small.
 std::string TinyTileObject() {
-  return "BMP " + Long(7) + Long(7) + Word(8) + Word(1) + Word(1) + "\x2A";
+  return "BMP " + LongBytes(7) + LongBytes(7) + Word(8) + Word(1) + Word(1) + "\x2A";
 }
 
 // A file packed as a whole whose property type comes from the window's unwritten end: any
 // value passes as a property type, so only a check that knows the bytes are undefined sees it.
 TUnwrittenWindow PropertyTypeUnwritten() {
   TPackedStream s;
-  s.Literals("ALL." + Long(1) + "prop")
+  s.Literals("ALL." + LongBytes(1) + "prop")
       .Match(FIRST_WRITE + 12, 4)
-      .Literals(Long(0) + TinyTileObject());
+      .Literals(LongBytes(0) + TinyTileObject());
   return {"PropertyTypeInWholePackedFile", "slh!" + s.Bytes()};
 }
 
@@ -305,18 +271,18 @@ TUnwrittenWindow PixelsUnwritten() {
   for (uint32_t made = 18; made < size; made += 18)
     s.Match(0, static_cast<int>(std::min<uint32_t>(18, size - made)));
   const std::string object =
-      "BMP " + Long(static_cast<uint32_t>(s.Bytes().size())) + Long(-size) + s.Bytes();
+      "BMP " + LongBytes(static_cast<uint32_t>(s.Bytes().size())) + LongBytes(-size) + s.Bytes();
   return {"PixelsOfObjectPackedAlone",
           "slh."
           "ALL." +
-              Long(1) + object};
+              LongBytes(1) + object};
 }
 
 class UnwrittenWindow : public DataCheckTest,
                         public testing::WithParamInterface<TUnwrittenWindow> {};
 
 TEST_P(UnwrittenWindow, IsRefusedAsDamage) {
-  WriteAll(Folder / "tileset.dat", GetParam().File);
+  WriteBytes(Folder / "tileset.dat", GetParam().File);
   EXPECT_EQ(LoadError(), "Can't read file tileset.dat.");
 }
 
@@ -328,10 +294,10 @@ INSTANTIATE_TEST_SUITE_P(Streams, UnwrittenWindow,
 // The same streams reading only bytes written before are whole files: the builder is right.
 TEST_F(DataCheckTest, StreamsReadingWrittenWindowBytesLoad) {
   TPackedStream whole;
-  whole.Literals("ALL." + Long(1) + "prop")
+  whole.Literals("ALL." + LongBytes(1) + "prop")
       .Match(FIRST_WRITE + 4, 4)
-      .Literals(Long(0) + TinyTileObject());
-  WriteAll(Folder / "tileset.dat", "slh!" + whole.Bytes());
+      .Literals(LongBytes(0) + TinyTileObject());
+  WriteBytes(Folder / "tileset.dat", "slh!" + whole.Bytes());
   EXPECT_EQ(LoadError(), "The tile set in tileset.dat is smaller than 512 x 512.");
 
   const uint32_t size = 6 + 512 * 512;
@@ -339,11 +305,11 @@ TEST_F(DataCheckTest, StreamsReadingWrittenWindowBytesLoad) {
   alone.Literals(Word(8) + Word(512) + Word(512)).Match(0, 12);
   for (uint32_t made = 18; made < size; made += 18)
     alone.Match(FIRST_WRITE, static_cast<int>(std::min<uint32_t>(18, size - made)));
-  WriteAll(Folder / "tileset.dat",
-           "slh."
-           "ALL." +
-               Long(1) + "BMP " + Long(static_cast<uint32_t>(alone.Bytes().size())) + Long(-size) +
-               alone.Bytes());
+  WriteBytes(Folder / "tileset.dat",
+             "slh."
+             "ALL." +
+                 LongBytes(1) + "BMP " + LongBytes(static_cast<uint32_t>(alone.Bytes().size())) +
+                 LongBytes(-size) + alone.Bytes());
   EXPECT_EQ(LoadError(), "");
 }
 
@@ -465,13 +431,14 @@ TDatafileObject NestedFile(const std::string& name, const std::vector<TDatafileO
   TDatafileObject file;
   file.Type = DAT_FILE;
   file.Name = name;
-  std::string body = Long(static_cast<uint32_t>(objects.size()));
+  std::string body = LongBytes(static_cast<uint32_t>(objects.size()));
   for (const TDatafileObject& o : objects) {
     if (!o.Name.empty())
-      body += "prop" + Long(DAT_NAME) + Long(static_cast<uint32_t>(o.Name.size())) + o.Name;
+      body +=
+          "prop" + LongBytes(DAT_NAME) + LongBytes(static_cast<uint32_t>(o.Name.size())) + o.Name;
     const std::string data(o.Data.begin(), o.Data.end());
-    body += Long(o.Type) + Long(static_cast<uint32_t>(data.size())) +
-            Long(static_cast<uint32_t>(data.size())) + data;
+    body += LongBytes(o.Type) + LongBytes(static_cast<uint32_t>(data.size())) +
+            LongBytes(static_cast<uint32_t>(data.size())) + data;
   }
   file.Data.assign(body.begin(), body.end());
   return file;
@@ -493,7 +460,7 @@ TEST_F(DataCheckTest, LoadsWhatAllegroLoads) {
   for (std::string file : {"tileset.dat", "gui.dat", "sound.dat"}) {
     for (const char* packing : {"", "-c1", "-c2"}) {
       const std::string copy = std::string(packing) + file;
-      fs::copy_file(fs::path(SavedPath) / file, Folder / copy,
+      fs::copy_file(fs::path(Scratch.PreviousPath()) / file, Folder / copy,
                     fs::copy_options::overwrite_existing);
       if (*packing) {
         const std::string pack =
@@ -544,9 +511,9 @@ std::string NestedFiles(size_t depth) {
   bytes.reserve(8 + 16 * depth + 4);
   for (size_t level = 0; level < depth; ++level) {
     const uint32_t body = static_cast<uint32_t>(16 * (depth - 1 - level) + 4);
-    bytes += Long(1) + Long(DAT_FILE) + Long(body) + Long(body);
+    bytes += LongBytes(1) + LongBytes(DAT_FILE) + LongBytes(body) + LongBytes(body);
   }
-  return bytes + Long(0);
+  return bytes + LongBytes(0);
 }
 
 TCheckedFile CheckInMemory(const std::string& bytes) {
@@ -581,11 +548,11 @@ TEST(DatafileCheckInMemory, NestingCostsNoCallStack) {
 // A property typed as the end marker would end the property list Allegro keeps and leave the
 // rest of it unfreed: such an object is damage.
 TEST(DatafileCheckInMemory, PropertyOfTheEndMarkersTypeIsDamage) {
-  const std::string object = Long(DAT_DATA) + Long(2) + Long(2) + "ab";
-  const std::string named = "prop" + Long(DAT_NAME) + Long(1) + "N";
-  EXPECT_TRUE(CheckInMemory("slh.ALL." + Long(1) + named + object).Whole);
-  const TCheckedFile file =
-      CheckInMemory("slh.ALL." + Long(1) + "prop" + Long(DAT_END) + Long(0) + named + object);
+  const std::string object = LongBytes(DAT_DATA) + LongBytes(2) + LongBytes(2) + "ab";
+  const std::string named = "prop" + LongBytes(DAT_NAME) + LongBytes(1) + "N";
+  EXPECT_TRUE(CheckInMemory("slh.ALL." + LongBytes(1) + named + object).Whole);
+  const TCheckedFile file = CheckInMemory("slh.ALL." + LongBytes(1) + "prop" + LongBytes(DAT_END) +
+                                          LongBytes(0) + named + object);
   EXPECT_TRUE(file.HeaderWhole);
   EXPECT_FALSE(file.Whole);
   EXPECT_TRUE(file.Objects.empty());

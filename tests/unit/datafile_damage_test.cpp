@@ -49,19 +49,6 @@ std::vector<TDatafileObject> SmallObjects(const std::string& file) {
   return sounds;
 }
 
-std::string ReadAll(const fs::path& path) { return ReadBytes(path); }
-
-uint32_t GetLong(const std::string& s, size_t at) {
-  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) |
-         (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
-         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) |
-         uint32_t{static_cast<uint8_t>(s[at + 3])};
-}
-
-void PutLong(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
-}
-
 void PutWord(std::string& s, size_t at, uint16_t v) {
   s[at] = static_cast<char>(v >> 8);
   s[at + 1] = static_cast<char>(v);
@@ -213,7 +200,7 @@ class RobustData : public testing::Test {
     // Stored unpacked, the quickest form to load, since every case loads the others too.
     for (const char* name : FILES) {
       WriteDatafile((Folder / name).string(), SmallObjects(name), false);
-      Good[name] = ReadAll(Folder / name);
+      Good[name] = ReadBytes(Folder / name);
     }
     Current = Good;
     DataFileBytes = [this](const std::string& name, std::vector<unsigned char>& bytes) {
@@ -286,9 +273,9 @@ TEST_F(RobustData, DamagedSmallFilesAreRefusedNamingTheFileOrLoadSoundly) {
   for (const char* name : FILES) {
     Damage(name, Good[name], "unpacked", random, 100, cases);
     WriteDatafile((Folder / name).string(), SmallObjects(name), true);
-    Damage(name, ReadAll(Folder / name), "packed objects", random, 100, cases);
+    Damage(name, ReadBytes(Folder / name), "packed objects", random, 100, cases);
     WriteDatafile((Folder / name).string(), SmallObjects(name), false, true);
-    Damage(name, ReadAll(Folder / name), "packed whole", random, 40, cases);
+    Damage(name, ReadBytes(Folder / name), "packed whole", random, 40, cases);
   }
   ASSERT_GT(cases.size(), 2500u);
   const int refused = Run(cases);
@@ -321,7 +308,7 @@ TEST_F(RobustData, DamagedGeneratedFilesAreRefusedNamingTheFileOrLoadSoundly) {
   for (const char* name : {"tileset.dat", "gui.dat", "sound.dat"}) {
     if (!fs::is_regular_file(name))
       GTEST_SKIP() << name << " is not generated in " << fs::current_path();
-    Damage(name, ReadAll(name), "generated", random, 60, cases);
+    Damage(name, ReadBytes(name), "generated", random, 60, cases);
   }
   Run(cases);
 }

@@ -60,19 +60,9 @@ class LoaderVersusAllegro : public testing::Test {
  protected:
   void SetUp() override {
     EnsureHeadlessAllegro();
-    char pattern[] = "/tmp/zarvedel-versus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Folder = pattern;
-    SavedPath = DataPath;
-    DataPath = Folder.string() + "/";
     for (const char* name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"})
       Write(name, ValidObjects(name));
     MakeDonors();
-  }
-  void TearDown() override {
-    UnloadData();
-    DataPath = SavedPath;
-    fs::remove_all(Folder);
   }
 
   void Write(const std::string& name, const std::vector<TDatafileObject>& objects) {
@@ -182,8 +172,8 @@ class LoaderVersusAllegro : public testing::Test {
     return DatafileDifference(ours, allegro.get(), name, ObjectsRead(name));
   }
 
-  fs::path Folder;
-  std::string SavedPath;
+  TScratchDataFolder Scratch{"versus"};
+  const fs::path Folder = Scratch.Path();
   std::map<uint32_t, TDatafileObject> Donors;
 };
 
