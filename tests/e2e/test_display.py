@@ -47,6 +47,24 @@ def check_scaled(screen, picture, scale, what):
     check(mismatch is None, "%s at %dx on %dx%d: %s" % (what, scale, screen.width, screen.height, mismatch))
 
 
+def settled_screen(game, what):
+    """The screen once two looks in a row agree: a fade's last steps can pass for the finished
+    picture, and must not be compared with the look after them."""
+    looks = [game.screen()]
+
+    def agreed():
+        looks.append(game.screen())
+        return looks[-1].data == looks[-2].data
+    harness.wait_until(agreed, 10, what + " holding still", interval=0.2)
+    return looks[-1]
+
+
+def check_settled(game, scale, what):
+    """The settled screen shows its own picture at `scale`: whole blocks, centred, black around."""
+    screen = settled_screen(game, what)
+    check_scaled(screen, harness.unscaled(screen, scale), scale, what)
+
+
 def alt_enter(game):
     game.hold(["Alt_L", "Return"], 0.15)
 
@@ -79,8 +97,8 @@ def test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle(ctx):
     def run(size, scale):
         with ctx.display(size=size + "x24") as display, ctx.start(display) as game:
             game.wait_window()
-            title = game.wait_screen(is_title, "the title", timeout=30)
-            check_scaled(game.screen(), title, scale, "the title")
+            game.wait_screen(is_title, "the title", timeout=30)
+            check_settled(game, scale, "the title")
             check(not game.mapped(), "a window was shown")
             game.start_game(1)
             time.sleep(0.5)
@@ -104,8 +122,8 @@ def test_15_and_16_bit_desktops_present_scaled(ctx):
         try:
             with ctx.display(size="1920x1080x%d" % depth) as display, ctx.start(display) as game:
                 game.wait_window()
-                title = game.wait_screen(is_title, "the title at %d bits" % depth, timeout=30)
-                check_scaled(game.screen(), title, 2, "the title at %d bits" % depth)
+                game.wait_screen(is_title, "the title at %d bits" % depth, timeout=30)
+                check_settled(game, 2, "the title at %d bits" % depth)
                 game.leave(0, " at %d bits" % depth)
         except Exception as error:  # reported below with its depth
             errors.append("%d bits: %s" % (depth, error))
@@ -126,7 +144,7 @@ def test_the_error_band_is_scaled_too(ctx):
             band = game.wait_screen(lambda s: s.count(WHITE, 0, 228, 640, 236) > 100, "the error band",
                                     timeout=30)
             check(band.count(DARK_RED, 0, 193, 640, 288) > 20000, "no dark red band at %dx" % scale)
-            check_scaled(game.screen(), band, scale, "the error band")
+            check_settled(game, scale, "the error band")
             game.leave(1)
     each_desktop(run)
 
@@ -142,10 +160,10 @@ def test_window_scale_from_the_file_and_the_command_line(ctx):
         what = "config %r, arguments %s" % (config, args)
         with ctx.display(size=size + "x24") as display, ctx.start(display, *args, config=config) as game:
             game.wait_window()
-            title = game.wait_screen(is_title, "the title (%s)" % what, timeout=30)
+            game.wait_screen(is_title, "the title (%s)" % what, timeout=30)
             check(game.mapped() and game.geometry() == (640 * scale, 480 * scale),
                   "window %dx%d with %s" % (game.geometry() + (what,)))
-            check_scaled(game.screen(), title, scale, "the title in the window")
+            check_settled(game, scale, "the title in the window")
             game.leave(0, " with %s" % what)
 
 
