@@ -10,10 +10,11 @@
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
 #  5. in build/: every ctest test but the package's: the unit tests with the test-name check
 #     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
-#     Xvfb); then the package's tests (-L package: the Debian packages built twice, checked and
-#     compared, and played unpacked);
-#  6. the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its runs
-#     per second and coverage; any finding fails.
+#     Xvfb);
+#  6. side by side: in build/, the package's tests (-L package: the Debian packages built twice,
+#     checked and compared, and played unpacked), and the datafile check's fuzz target for 45
+#     seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
+#     fails.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
 set -euo pipefail
@@ -58,13 +59,21 @@ export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
 (cd build && ctest --output-on-failure -j"$jobs" -LE package)
-# The two package builds run side by side, each with half the processors; alone, so that their
-# load does not slow the timed end-to-end tests above.
-(cd build && ctest --output-on-failure -j"$jobs" -L package)
 
-# Run 45 seconds from the corpus in tests/fuzz/corpus, one data file an input; it prints the
-# runs per second and the coverage, and any finding fails. Alone, so that its rate is its own.
-tests/fuzz/run.sh 45
+# The fuzz target runs 45 seconds from the corpus in tests/fuzz/corpus, one data file an input;
+# it prints the runs per second and the coverage, and any finding fails. It takes one processor,
+# so it runs beside the package's tests (two package builds side by side, each with half of the
+# others), which come after the timed end-to-end tests so that their load does not slow those.
+tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
+fuzzing=$!
+trap 'kill "$fuzzing" 2>/dev/null || true' EXIT
+packaged=0
+(cd build && ctest --output-on-failure -j"$jobs" -L package) || packaged=$?
+fuzzed=0
+wait "$fuzzing" || fuzzed=$?
+trap - EXIT
+cat build-fuzz/run.log
+if [ "$packaged" -ne 0 ] || [ "$fuzzed" -ne 0 ]; then exit 1; fi
 
 echo "$current" > "$stamp"
 echo "All tests passed."
