@@ -417,9 +417,12 @@ def test_a_pad_walks_strikes_and_pauses_through_allegros_driver(ctx):
             check(seen, "button 0 shows no strike")
             time.sleep(0.8)
             # Button 7 pauses and goes on.
-            pad.hold_button(7)
+            # Held long enough that a busy machine's slow tick still reads it down, and let go
+            # for longer than the game's release time before the second press.
+            pad.hold_button(7, 0.4)
             game.wait_screen(is_paused, "the pause from the pad's Start button")
-            pad.hold_button(7)
+            time.sleep(0.3)
+            pad.hold_button(7, 0.4)
             game.wait_screen(is_playing, "the game after the second Start")
             # The title names the pad's buttons.
             game.press("Escape")
