@@ -156,17 +156,26 @@ def test_pause_stops_the_game_dims_it_and_p_goes_on(ctx):
         game.leave(0)
 
 
+@contextlib.contextmanager
+def other_window(display, game, geometry):
+    """A second window (xmessage) on the display while the block runs; yields its id."""
+    other = subprocess.Popen(["xmessage", "-geometry", geometry, "elsewhere"],
+                             env=display.env(), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        yield harness.wait_until(
+            lambda: game._xdotool("search", "--name", "^xmessage$", check_status=False).split(),
+            10, "the second window")[0].decode()
+    finally:
+        other.terminate()
+        other.wait(5)
+
+
 def test_losing_the_focus_pauses_and_lets_go_of_a_held_key(ctx):
     if not shutil.which("xmessage"):
         raise Skip("xmessage (x11-utils) is needed for a second window to take the focus")
     with quiet_game(ctx) as (display, game, _):
-        other = subprocess.Popen(["xmessage", "-geometry", "+700+500", "elsewhere"],
-                                 env=display.env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        try:
-            other_id = harness.wait_until(
-                lambda: game._xdotool("search", "--name", "^xmessage$", check_status=False).split(),
-                10, "the second window")[0].decode()
+        with other_window(display, game, "+700+500") as other_id:
             before = game.screenshot()
             game.key_down("a")
             time.sleep(0.5)
@@ -191,9 +200,6 @@ def test_losing_the_focus_pauses_and_lets_go_of_a_held_key(ctx):
             game.press("Escape")
             game.wait_screen(is_title, "the title", timeout=20)
             game.leave(0)
-        finally:
-            other.terminate()
-            other.wait(5)
 
 
 def test_losing_the_focus_in_full_screen_pauses_too(ctx):
@@ -204,13 +210,7 @@ def test_losing_the_focus_in_full_screen_pauses_too(ctx):
         harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20, "the full-screen title")
         game.press("Return")
         harness.wait_until(lambda: is_playing(game.fullscreen_picture()), 20, "a full-screen game")
-        other = subprocess.Popen(["xmessage", "-geometry", "+10+10", "elsewhere"],
-                                 env=display.env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        try:
-            other_id = harness.wait_until(
-                lambda: game._xdotool("search", "--name", "^xmessage$", check_status=False).split(),
-                10, "the second window")[0].decode()
+        with other_window(display, game, "+10+10") as other_id:
             # With no window manager the keyboard goes where the pointer is: over the game's
             # picture, in the middle of the screen. Then another window takes the focus.
             shot = game.display.screenshot()
@@ -225,9 +225,6 @@ def test_losing_the_focus_in_full_screen_pauses_too(ctx):
             check(is_paused(game.fullscreen_picture()), "the focus coming back ended the pause")
             game.press("p")
             harness.wait_until(lambda: is_playing(game.fullscreen_picture()), 10, "the game after P")
-        finally:
-            other.terminate()
-            other.wait(5)
         game.press("Escape")
         harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20, "the title")
         game.leave(0)
