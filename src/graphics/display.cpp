@@ -20,9 +20,10 @@ using TClock = std::chrono::steady_clock;
 constexpr auto FRAME_TIME = std::chrono::nanoseconds(1000000000 / FRAME_RATE);
 
 int ShownScale = 1;
-// Nothing but the presentation draws on the screen, so the black around the picture is drawn
-// once after each mode change.
-bool BordersPending = true;
+// Nothing but the presentation draws on the screen, so the screen keeps what it was given:
+// the black around the picture is drawn once after each mode change, and each frame writes
+// only what changed.
+TShownPicture Shown;
 TClock::time_point NextFrame;
 
 // One sleep until the frame is due. Allegro's vsync() has no retrace to wait for under X and
@@ -41,8 +42,7 @@ void WaitForFrameDue() {
 void ShowBackBuffer() {
   WaitForFrameDue();
   if (!screen || !BackBuffer) return;
-  PresentScaled(screen, BackBuffer.get(), ShownScale, BordersPending);
-  BordersPending = false;
+  Shown.Present(screen, BackBuffer.get(), ShownScale);
 }
 
 int SetAllegroMode(bool fullscreen, int w, int h) {
@@ -76,7 +76,7 @@ bool OpenDisplay(bool fullscreen) {
     if (set) {
       Fullscreen = choice.Fullscreen;
       ShownScale = choice.Scale;
-      BordersPending = true;
+      Shown.Forget();
       return true;
     }
   }
@@ -169,5 +169,6 @@ void FadeOut(int step) {
 void CloseGraphics() {
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   BackBuffer.reset();
+  Shown = TShownPicture();
   ShownScale = 1;
 }

@@ -29,6 +29,18 @@ const BITMAP* AlphaGradientSource = nullptr;
 int AlphaDarknessSource = 0;
 int DarkMaskPixel = 0;
 
+// The mask as last built. The camera follows the light's bearer, so the light keeps its place
+// on the screen and most frames find the mask already made.
+struct TBuiltMask {
+  const BITMAP* Mask;
+  bool Lit;
+  int X, Y;
+  bool operator==(const TBuiltMask& o) const {
+    return Mask == o.Mask && Lit == o.Lit && X == o.X && Y == o.Y;
+  }
+};
+TBuiltMask Built{};
+
 // What the write-alpha blender makes of `picture` drawn over black.
 BitmapPtr WriteAlphaOverBlack(BITMAP* picture) {
   BitmapPtr result(create_bitmap(picture->w, picture->h));
@@ -51,6 +63,7 @@ void PrepareAlphaCopies() {
   clear_to_color(dark.get(), DarknessColour);
   DarkMaskPixel = getpixel(WriteAlphaOverBlack(dark.get()).get(), 0, 0);
   AlphaGradient = WriteAlphaOverBlack(LightGradient.get());
+  Built = {};
   AlphaGradientSource = LightGradient.get();
   AlphaDarknessSource = DarknessColour;
 }
@@ -70,6 +83,7 @@ void InitLight() {
   LightMask.reset(create_bitmap(MASK_W, MASK_H));
   if (!LightMask) throw std::runtime_error("Can't create light mask.");
   clear_bitmap(LightMask.get());
+  Built = {};
   LightGradient = MakeLightGradient(GRADIENT_SIZE);
   if (bitmap_color_depth(LightMask.get()) == 32) PrepareAlphaCopies();
 }
@@ -100,12 +114,17 @@ void DrawLight(BITMAP* target, int camX, int camY) {
   if (bitmap_color_depth(LightMask.get()) == 32) {
     PrepareAlphaCopies();
     drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
-    clear_to_color(LightMask.get(), DarkMaskPixel);
-    if (lit) {
-      blit(AlphaGradient.get(), LightMask.get(), 0, 0, x, y, AlphaGradient->w, AlphaGradient->h);
+    const TBuiltMask wanted{LightMask.get(), lit, x, y};
+    if (!(Built == wanted)) {
+      clear_to_color(LightMask.get(), DarkMaskPixel);
+      if (lit) {
+        blit(AlphaGradient.get(), LightMask.get(), 0, 0, x, y, AlphaGradient->w, AlphaGradient->h);
+      }
+      Built = wanted;
     }
   } else {
     BuildMaskTranslucent(lit, x, y);
+    Built = {};
   }
   drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
   DrawAlphaSprite(target, LightMask.get(), 0, 0);
@@ -118,4 +137,5 @@ void FreeLight() {
   LightGradient.reset();
   AlphaGradient.reset();
   AlphaGradientSource = nullptr;
+  Built = {};
 }

@@ -7,7 +7,8 @@
 
 // makecol(240, 240, 240) in the display's depth; its grey level is the darkest alpha.
 extern int DarknessColour;
-// Screen-sized; its alpha bytes hold this frame's darkness (0 lit .. 240 dark). Read by DrawSprites.
+// Screen-sized; its alpha bytes hold this frame's darkness (0 lit .. 240 dark). Read by
+// DrawSprites. Only DrawLight writes it, and it rebuilds it only when the light has moved.
 extern BitmapPtr LightMask;
 // 400 x 400 grey radial gradient stamped into the mask around the light source.
 extern BitmapPtr LightGradient;

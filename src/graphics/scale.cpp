@@ -8,6 +8,7 @@
 
 #include "graphics/blend.h"
 
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SCALE_LOOPS_X86 1
 #else
@@ -194,16 +195,48 @@ void ClearSpan(BITMAP* target, int y, int from, int to, int bytes) {
   std::memset(line + from * bytes, 0, static_cast<size_t>(to - from) * bytes);
 }
 
-}  // namespace
+// The stretch [from, to) of the n columns in which row `now` differs from `before`, in whole
+// blocks of 16 pixels (a cache line each): empty when nothing changed. A few unchanged pixels at
+// its ends are written again, which costs less than finding the exact ones.
+void ChangedSpan(const uint32_t* now, const uint32_t* before, int n, int& from, int& to) {
+  constexpr int BLOCK = 16;
+  const auto differs = [&](int block) {
+    const int at = block * BLOCK;
+    return std::memcmp(now + at, before + at, sizeof(uint32_t) * std::min(BLOCK, n - at)) != 0;
+  };
+  // Most rows are unchanged, and one comparison of the whole row finds that fastest.
+  if (std::memcmp(now, before, sizeof(uint32_t) * n) == 0) {
+    from = to = 0;
+    return;
+  }
+  const int blocks = (n + BLOCK - 1) / BLOCK;
+  int first = 0;
+  while (!differs(first)) ++first;
+  int last = blocks - 1;
+  while (!differs(last)) --last;
+  from = first * BLOCK;
+  to = std::min(n, (last + 1) * BLOCK);
+}
 
-void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
+bool CanScale(BITMAP* target, BITMAP* picture) {
+  return bitmap_color_depth(target) >= 15 && bitmap_color_depth(picture) == 32 &&
+         is_memory_bitmap(picture);
+}
+
+int UsableScale(BITMAP* target, BITMAP* picture, int scale) {
+  const int fits = FittingScale(target->w, target->h, picture->w, picture->h);
+  return scale < 1 || scale > fits ? fits : scale;
+}
+
+// The presentation itself. With `before` (a 32-bit copy of the picture as the target shows it now)
+// only the changed stretch of each row is written, and `before` is brought up to date.
+void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMAP* before) {
   const int depth = bitmap_color_depth(target);
-  if (depth < 15 || bitmap_color_depth(picture) != 32 || !is_memory_bitmap(picture)) {
+  if (!CanScale(target, picture)) {
     blit(picture, target, 0, 0, 0, 0, picture->w, picture->h);  // a palette target: Allegro's way
     return;
   }
-  const int fits = FittingScale(target->w, target->h, picture->w, picture->h);
-  if (scale < 1 || scale > fits) scale = fits;
+  scale = UsableScale(target, picture, scale);
   const TPlacement at = CentredPlacement(target->w, target->h, picture->w, picture->h, scale);
   // Only a picture larger than the target at scale 1 is cut: its middle shows.
   const int firstColumn = std::max(0, -at.Left), firstRow = std::max(0, -at.Top);
@@ -214,11 +247,10 @@ void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
   const int bytes = BytesPerPixel(depth);
   const TPacking packing = PackingFor(depth, picture);
   const TRowLoop rowLoop = ChosenRowLoop();
-  const size_t rowBytes = static_cast<size_t>(columns) * scale * bytes;
-  // Each row is made once and copied to the N lines of its blocks, so every byte of the
-  // target is written once and the picture is read once.
+  // Each row is made once, in memory the cache keeps, and copied to the N lines of its blocks:
+  // every byte of the target is written once and never read back.
   alignas(64) static uint8_t row[PICTURE_ROW_BYTES];
-  if (rowBytes > sizeof row) {
+  if (static_cast<size_t>(columns) * scale * bytes > sizeof row) {
     blit(picture, target, 0, 0, 0, 0, picture->w, picture->h);  // wider than any desktop made
     return;
   }
@@ -227,22 +259,22 @@ void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
   if (borders) {
     for (int y = 0; y < top; ++y) ClearSpan(target, y, 0, target->w, bytes);
   }
-  // A linear target's first line of a block is made in place and copied to the others; a
-  // banked one may not be read back, and gets its lines from the row.
-  const bool inPlace = is_linear_bitmap(target);
   for (int r = 0; r < rows; ++r) {
     const auto* from = reinterpret_cast<const uint32_t*>(picture->line[firstRow + r]) + firstColumn;
-    if (scale > 1 && !inPlace) rowLoop(row, from, columns, scale, depth, packing);
-    const uint8_t* made = row;
+    int c0 = 0, c1 = columns;
+    if (before) {
+      auto* kept = reinterpret_cast<uint32_t*>(before->line[firstRow + r]) + firstColumn;
+      ChangedSpan(from, kept, columns, c0, c1);
+      std::memcpy(kept + c0, from + c0, sizeof(uint32_t) * (c1 - c0));
+    }
+    if (c0 == c1) continue;
+    const int x = (left + c0 * scale) * bytes;
+    const size_t spanBytes = static_cast<size_t>(c1 - c0) * scale * bytes;
+    rowLoop(row, from + c0, c1 - c0, scale, depth, packing);
     for (int k = 0; k < scale; ++k) {
       const int y = top + r * scale + k;
       auto* line = reinterpret_cast<uint8_t*>(bmp_write_line(target, y));
-      if (k == 0 && (inPlace || scale == 1)) {
-        rowLoop(line + left * bytes, from, columns, scale, depth, packing);
-        made = line + left * bytes;
-      } else {
-        std::memcpy(line + left * bytes, made, rowBytes);
-      }
+      std::memcpy(line + x, row, spanBytes);
       if (borders) {
         std::memset(line, 0, static_cast<size_t>(left) * bytes);
         std::memset(line + right * bytes, 0, static_cast<size_t>(target->w - right) * bytes);
@@ -254,4 +286,35 @@ void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
   }
   bmp_unwrite_line(target);
   release_bitmap(target);
+}
+
+}  // namespace
+
+void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
+  PresentRows(target, picture, scale, borders, nullptr);
+}
+
+void TShownPicture::Present(BITMAP* target, BITMAP* picture, int scale) {
+  const bool scaled = CanScale(target, picture);
+  const int used = scaled ? UsableScale(target, picture, scale) : 1;
+  const bool same = Known && target == Target && target->w == TargetW && target->h == TargetH &&
+                    bitmap_color_depth(target) == Depth && used == Scale && Before &&
+                    Before->w == picture->w && Before->h == picture->h;
+  if (!same && scaled && (!Before || Before->w != picture->w || Before->h != picture->h)) {
+    Before.reset(create_bitmap_ex(32, picture->w, picture->h));
+  }
+  if (!scaled || !Before) {
+    // Nothing to compare with: the whole picture, each time.
+    PresentRows(target, picture, scale, true, nullptr);
+    Known = false;
+    return;
+  }
+  if (!same) blit(picture, Before.get(), 0, 0, 0, 0, picture->w, picture->h);
+  PresentRows(target, picture, used, !same, same ? Before.get() : nullptr);
+  Known = true;
+  Target = target;
+  TargetW = target->w;
+  TargetH = target->h;
+  Depth = bitmap_color_depth(target);
+  Scale = used;
 }

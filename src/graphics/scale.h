@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "graphics/allegro_ptr.h"
+
 // Where a picture shown at a whole-number scale stands: centred, the odd pixel of a leftover
 // going to the right or bottom border. Left or Top is negative when the picture is larger
 // than the screen; PresentScaled then shows its middle.
@@ -23,3 +25,21 @@ TPlacement CentredPlacement(int screenW, int screenH, int w, int h, int scale);
 // cleared to black too; the display asks for that once after every mode change, since nothing
 // else draws there. Called by the display for every frame shown, and by the screenshot writer.
 void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders);
+
+// One target shown frame after frame, the screen: each presentation writes only the stretches
+// of rows that changed since the last picture presented there, which in a dark dungeon is a
+// small part of the frame, and writing to the screen is what costs. The first presentation,
+// and any after a change of target, size, depth or scale or after Forget, writes it all,
+// borders included. The display presents every frame through one of these.
+class TShownPicture {
+ public:
+  void Present(BITMAP* target, BITMAP* picture, int scale);
+  // The target may hold something else now (a mode was set): the next presentation writes all.
+  void Forget() { Known = false; }
+
+ private:
+  BitmapPtr Before;  // the picture as the target shows it
+  BITMAP* Target = nullptr;
+  int TargetW = 0, TargetH = 0, Depth = 0, Scale = 0;
+  bool Known = false;
+};

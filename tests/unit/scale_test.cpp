@@ -250,3 +250,78 @@ TEST_F(ScaleTest, ASubBitmapTargetIsWrittenWithinItsOwnArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame presented after another writes only what changed, and the screen ends up as if the
+// frame had been presented whole: changes at the row's ends, across a block boundary, a whole
+// row, the first and last rows, nothing at all.
+TEST_F(ScaleTest, AFrameAfterAnotherEndsAsIfPresentedWhole) {
+  struct TChange {
+    const char* what;
+    int x0, x1, y0, y1;  // the rectangle of pixels given new colours, inclusive
+  };
+  const std::vector<TChange> changes{
+      {"the first pixel", 0, 0, 0, 0},        {"the last pixel", 639, 639, 479, 479},
+      {"across a block edge", 15, 16, 200, 200}, {"a whole row", 0, 639, 100, 100},
+      {"a figure", 301, 333, 250, 290},        {"nothing", 1, 0, 1, 0},
+  };
+  for (const int depth : {15, 16, 24, 32}) {
+    for (const int scale : {1, 2, 3}) {
+      BitmapPtr picture = NoisyPicture();
+      BitmapPtr target(create_bitmap_ex(depth, 640 * scale + 3, 480 * scale + 5));
+      TShownPicture shown;
+      shown.Present(target.get(), picture.get(), scale);
+      for (const TChange& c : changes) {
+        for (int y = c.y0; y <= c.y1; ++y) {
+          for (int x = c.x0; x <= c.x1; ++x) putpixel(picture.get(), x, y, ~getpixel(picture.get(), x, y));
+        }
+        shown.Present(target.get(), picture.get(), scale);
+        EXPECT_TRUE(MatchesReference(target.get(), picture.get(), scale, 1, 2))
+            << depth << " bits, scale " << scale << ", " << c.what;
+      }
+    }
+  }
+}
+
+// What the target holds outside the changed stretches is left alone: that is the saving.
+TEST_F(ScaleTest, AFrameAfterAnotherLeavesUnchangedStretchesAlone) {
+  BitmapPtr picture = NoisyPicture();
+  BitmapPtr target(create_bitmap_ex(32, 1280, 960));
+  TShownPicture shown;
+  shown.Present(target.get(), picture.get(), 2);
+  const int marked = makecol(1, 2, 3);
+  putpixel(target.get(), 0, 0, marked);        // row 0, unchanged
+  putpixel(target.get(), 1279, 500, marked);   // row 250, changed only at its start
+  putpixel(picture.get(), 3, 250, ~getpixel(picture.get(), 3, 250));
+  shown.Present(target.get(), picture.get(), 2);
+  EXPECT_EQ(marked, getpixel(target.get(), 0, 0));
+  EXPECT_EQ(marked, getpixel(target.get(), 1279, 500));
+  EXPECT_EQ(Expected(picture.get(), 32, 2, 0, 0, 6, 501), getpixel(target.get(), 6, 501));
+}
+
+// After Forget, on another target or at another scale, the whole target is written again,
+// borders included, though the picture did not change.
+TEST_F(ScaleTest, AFrameOnAnUnknownTargetIsPresentedWhole) {
+  BitmapPtr picture = NoisyPicture();
+  const int grey = makecol(90, 90, 90);
+  TShownPicture shown;
+  BitmapPtr target(create_bitmap_ex(32, 1300, 1000));
+  shown.Present(target.get(), picture.get(), 2);
+
+  clear_to_color(target.get(), grey);
+  shown.Forget();
+  shown.Present(target.get(), picture.get(), 2);
+  EXPECT_TRUE(MatchesReference(target.get(), picture.get(), 2, 10, 20)) << "after Forget";
+
+  clear_to_color(target.get(), grey);
+  shown.Present(target.get(), picture.get(), 1);
+  EXPECT_TRUE(MatchesReference(target.get(), picture.get(), 1, 330, 260)) << "at another scale";
+
+  BitmapPtr other(create_bitmap_ex(16, 1300, 1000));
+  clear_to_color(other.get(), makecol_depth(16, 90, 90, 90));
+  shown.Present(other.get(), picture.get(), 1);
+  EXPECT_TRUE(MatchesReference(other.get(), picture.get(), 1, 330, 260)) << "on another target";
+}
+
+}  // namespace
