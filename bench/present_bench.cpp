@@ -41,8 +41,35 @@ void BM_PresentAgainstBlit(benchmark::State& state) {
              3);
 }
 
+// Argument: the rows of the picture (of 480) that change from frame to frame. Counter
+// shown_ratio: a frame presented after another on a 1280 x 960 32-bit screen, writing only
+// what changed, / the whole frame presented at scale 2. Two pictures take turns, so that the
+// changed rows change every time.
+void BM_PresentAfterAFrame(benchmark::State& state) {
+  EnsureHeadlessAllegro();
+  const int changed = static_cast<int>(state.range(0));
+  BitmapPtr pictures[2] = {Picture(), Picture()};
+  for (int y = 0; y < changed; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(pictures[1]->line[y]);
+    for (int x = 0; x < 640; ++x) line[x] ^= 0x00FFFFFF;
+  }
+  BitmapPtr target(create_bitmap_ex(32, 1280, 960));
+  TShownPicture shown;
+  int turn = 0;
+  TimeInTurn(state, {"shown", "whole"},
+             {[&] { shown.Present(target.get(), pictures[++turn % 2].get(), 2); },
+              [&] { PresentScaled(target.get(), pictures[0].get(), 2, false); }},
+             4);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PresentAfterAFrame)
+    ->Arg(0)
+    ->Arg(48)
+    ->Arg(480)
+    ->ArgNames({"changed_rows"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentAgainstBlit)
     ->ArgsProduct({{32, 16}, {1, 2, 3, 4}, {2}})
     ->ArgsProduct({{32, 16}, {2}, {1, 0}})
