@@ -8,7 +8,6 @@
 
 #include "graphics/blend.h"
 
-
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SCALE_LOOPS_X86 1
 #else
@@ -183,17 +182,32 @@ TPacking PackingFor(int depth, BITMAP* picture) {
   return p;
 }
 
-// The longest row made: the game's picture 16 times over (a desktop 10240 pixels wide), 4 bytes
-// a pixel.
-constexpr size_t PICTURE_ROW_BYTES = 640 * 16 * 4;
-
 int BytesPerPixel(int depth) { return depth == 32 ? 4 : depth == 24 ? 3 : 2; }
 
-void ClearSpan(BITMAP* target, int y, int from, int to, int bytes) {
-  if (from >= to) return;
-  auto* line = reinterpret_cast<uint8_t*>(bmp_write_line(target, y));
-  std::memset(line + from * bytes, 0, static_cast<size_t>(to - from) * bytes);
+// Rows are made in a strip of the target's depth that stays in the cache, and go onto the
+// target with Allegro's blit, a band of rows at a time. On the X11 screen each blit is one
+// update for the display server; every line written into the screen directly is one update
+// and a request of its own, and these cost the game more than the pixels do.
+constexpr int STRIP_LINES = 32;
+
+BITMAP* Strip(int depth, int w, int lines) {
+  static BitmapPtr strip;
+  if (!strip || bitmap_color_depth(strip.get()) != depth || strip->w < w || strip->h < lines) {
+    strip.reset(create_bitmap_ex(depth, w, lines));
+  }
+  return strip.get();
 }
+
+// Black over w x h of the target at (x, y), from a strip made black for it.
+void ClearArea(BITMAP* target, BITMAP* strip, int x, int y, int w, int h, int bytes) {
+  if (w <= 0 || h <= 0) return;
+  for (int line = 0; line < strip->h; ++line)
+    std::memset(strip->line[line], 0, static_cast<size_t>(w) * bytes);
+  for (int done = 0; done < h; done += strip->h)
+    blit(strip, target, 0, 0, x, y + done, w, std::min(strip->h, h - done));
+}
+
+uint32_t* Row(BITMAP* bitmap, int y) { return reinterpret_cast<uint32_t*>(bitmap->line[y]); }
 
 // The stretch [from, to) of the n columns in which row `now` differs from `before`, in whole
 // blocks of 16 pixels (a cache line each): empty when nothing changed. A few unchanged pixels at
@@ -232,11 +246,15 @@ int UsableScale(BITMAP* target, BITMAP* picture, int scale) {
 // only the changed stretch of each row is written, and `before` is brought up to date.
 void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMAP* before) {
   const int depth = bitmap_color_depth(target);
-  if (!CanScale(target, picture)) {
+  BITMAP* strip = nullptr;
+  if (CanScale(target, picture)) {
+    scale = UsableScale(target, picture, scale);
+    strip = Strip(depth, target->w, std::max(STRIP_LINES, scale));
+  }
+  if (!strip) {
     blit(picture, target, 0, 0, 0, 0, picture->w, picture->h);  // a palette target: Allegro's way
     return;
   }
-  scale = UsableScale(target, picture, scale);
   const TPlacement at = CentredPlacement(target->w, target->h, picture->w, picture->h, scale);
   // Only a picture larger than the target at scale 1 is cut: its middle shows.
   const int firstColumn = std::max(0, -at.Left), firstRow = std::max(0, -at.Top);
@@ -247,44 +265,48 @@ void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMA
   const int bytes = BytesPerPixel(depth);
   const TPacking packing = PackingFor(depth, picture);
   const TRowLoop rowLoop = ChosenRowLoop();
-  // Each row is made once, in memory the cache keeps, and copied to the N lines of its blocks:
-  // every byte of the target is written once and never read back.
-  alignas(64) static uint8_t row[PICTURE_ROW_BYTES];
-  if (static_cast<size_t>(columns) * scale * bytes > sizeof row) {
-    blit(picture, target, 0, 0, 0, 0, picture->w, picture->h);  // wider than any desktop made
-    return;
-  }
+  const int bandRows = std::max(1, STRIP_LINES / scale);
 
   acquire_bitmap(target);
   if (borders) {
-    for (int y = 0; y < top; ++y) ClearSpan(target, y, 0, target->w, bytes);
+    ClearArea(target, strip, 0, 0, target->w, top, bytes);
+    ClearArea(target, strip, 0, bottom, target->w, target->h - bottom, bytes);
+    ClearArea(target, strip, 0, top, left, bottom - top, bytes);
+    ClearArea(target, strip, right, top, target->w - right, bottom - top, bytes);
   }
-  for (int r = 0; r < rows; ++r) {
-    const auto* from = reinterpret_cast<const uint32_t*>(picture->line[firstRow + r]) + firstColumn;
-    int c0 = 0, c1 = columns;
-    if (before) {
-      auto* kept = reinterpret_cast<uint32_t*>(before->line[firstRow + r]) + firstColumn;
-      ChangedSpan(from, kept, columns, c0, c1);
-      std::memcpy(kept + c0, from + c0, sizeof(uint32_t) * (c1 - c0));
-    }
-    if (c0 == c1) continue;
-    const int x = (left + c0 * scale) * bytes;
-    const size_t spanBytes = static_cast<size_t>(c1 - c0) * scale * bytes;
-    rowLoop(row, from + c0, c1 - c0, scale, depth, packing);
-    for (int k = 0; k < scale; ++k) {
-      const int y = top + r * scale + k;
-      auto* line = reinterpret_cast<uint8_t*>(bmp_write_line(target, y));
-      std::memcpy(line + x, row, spanBytes);
-      if (borders) {
-        std::memset(line, 0, static_cast<size_t>(left) * bytes);
-        std::memset(line + right * bytes, 0, static_cast<size_t>(target->w - right) * bytes);
+  // A band is a run of changed rows, up to a strip's worth, made and blitted in one piece
+  // over the stretch of columns that any of them changed in.
+  for (int r = 0; r < rows;) {
+    int c0 = columns, c1 = 0, n = 0;
+    bool unchangedRow = false;
+    for (; n < bandRows && r + n < rows; ++n) {
+      int from = 0, to = columns;
+      if (before) {
+        ChangedSpan(Row(picture, firstRow + r + n) + firstColumn,
+                    Row(before, firstRow + r + n) + firstColumn, columns, from, to);
       }
+      if (from == to) {
+        unchangedRow = true;
+        break;
+      }
+      c0 = std::min(c0, from), c1 = std::max(c1, to);
     }
+    if (n > 0) {
+      const size_t spanBytes = static_cast<size_t>(c1 - c0) * scale * bytes;
+      for (int k = 0; k < n; ++k) {
+        const uint32_t* from = Row(picture, firstRow + r + k) + firstColumn;
+        if (before) {
+          std::memcpy(Row(before, firstRow + r + k) + firstColumn + c0, from + c0,
+                      sizeof(uint32_t) * (c1 - c0));
+        }
+        uint8_t* made = strip->line[k * scale];
+        rowLoop(made, from + c0, c1 - c0, scale, depth, packing);
+        for (int j = 1; j < scale; ++j) std::memcpy(strip->line[k * scale + j], made, spanBytes);
+      }
+      blit(strip, target, 0, 0, left + c0 * scale, top + r * scale, (c1 - c0) * scale, n * scale);
+    }
+    r += n + (unchangedRow ? 1 : 0);
   }
-  if (borders) {
-    for (int y = bottom; y < target->h; ++y) ClearSpan(target, y, 0, target->w, bytes);
-  }
-  bmp_unwrite_line(target);
   release_bitmap(target);
 }
 
@@ -295,26 +317,20 @@ void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
 }
 
 void TShownPicture::Present(BITMAP* target, BITMAP* picture, int scale) {
-  const bool scaled = CanScale(target, picture);
-  const int used = scaled ? UsableScale(target, picture, scale) : 1;
-  const bool same = Known && target == Target && target->w == TargetW && target->h == TargetH &&
-                    bitmap_color_depth(target) == Depth && used == Scale && Before &&
-                    Before->w == picture->w && Before->h == picture->h;
-  if (!same && scaled && (!Before || Before->w != picture->w || Before->h != picture->h)) {
-    Before.reset(create_bitmap_ex(32, picture->w, picture->h));
-  }
-  if (!scaled || !Before) {
-    // Nothing to compare with: the whole picture, each time.
-    PresentRows(target, picture, scale, true, nullptr);
+  if (!CanScale(target, picture)) {
+    PresentRows(target, picture, scale, true, nullptr);  // Allegro's blit, every time
     Known = false;
     return;
   }
-  if (!same) blit(picture, Before.get(), 0, 0, 0, 0, picture->w, picture->h);
-  PresentRows(target, picture, used, !same, same ? Before.get() : nullptr);
-  Known = true;
-  Target = target;
-  TargetW = target->w;
-  TargetH = target->h;
-  Depth = bitmap_color_depth(target);
-  Scale = used;
+  const TPlace place{target, target->w, target->h, bitmap_color_depth(target),
+                     UsableScale(target, picture, scale)};
+  if (!Before || Before->w != picture->w || Before->h != picture->h) {
+    Before.reset(create_bitmap_ex(32, picture->w, picture->h));
+    Known = false;
+  }
+  const bool known = Known && place == Place;
+  PresentRows(target, picture, place.Scale, !known, known ? Before.get() : nullptr);
+  if (!known && Before) blit(picture, Before.get(), 0, 0, 0, 0, picture->w, picture->h);
+  Known = Before != nullptr;
+  Place = place;
 }

@@ -38,8 +38,15 @@ class TShownPicture {
   void Forget() { Known = false; }
 
  private:
-  BitmapPtr Before;  // the picture as the target shows it
-  BITMAP* Target = nullptr;
-  int TargetW = 0, TargetH = 0, Depth = 0, Scale = 0;
+  // Where the picture went: a target of that size and depth, at that scale.
+  struct TPlace {
+    BITMAP* Target;
+    int W, H, Depth, Scale;
+    bool operator==(const TPlace& o) const {
+      return Target == o.Target && W == o.W && H == o.H && Depth == o.Depth && Scale == o.Scale;
+    }
+  };
+  BitmapPtr Before;  // the picture as the target shows it, when Known
+  TPlace Place{};
   bool Known = false;
 };

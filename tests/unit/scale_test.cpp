@@ -257,14 +257,22 @@ namespace {
 // frame had been presented whole: changes at the row's ends, across a block boundary, a whole
 // row, the first and last rows, nothing at all.
 TEST_F(ScaleTest, AFrameAfterAnotherEndsAsIfPresentedWhole) {
+  struct TRect {
+    int x0, x1, y0, y1;  // pixels given new colours, inclusive
+  };
   struct TChange {
     const char* what;
-    int x0, x1, y0, y1;  // the rectangle of pixels given new colours, inclusive
+    std::vector<TRect> rects;
   };
   const std::vector<TChange> changes{
-      {"the first pixel", 0, 0, 0, 0},        {"the last pixel", 639, 639, 479, 479},
-      {"across a block edge", 15, 16, 200, 200}, {"a whole row", 0, 639, 100, 100},
-      {"a figure", 301, 333, 250, 290},        {"nothing", 1, 0, 1, 0},
+      {"the first pixel", {{0, 0, 0, 0}}},
+      {"the last pixel", {{639, 639, 479, 479}}},
+      {"across a block edge", {{15, 16, 200, 200}}},
+      {"a whole row", {{0, 639, 100, 100}}},
+      {"a figure", {{301, 333, 250, 290}}},
+      {"neighbouring rows far apart",
+       {{5, 5, 300, 300}, {600, 600, 301, 301}, {300, 300, 303, 303}}},
+      {"nothing", {}},
   };
   for (const int depth : {15, 16, 24, 32}) {
     for (const int scale : {1, 2, 3}) {
@@ -273,8 +281,11 @@ TEST_F(ScaleTest, AFrameAfterAnotherEndsAsIfPresentedWhole) {
       TShownPicture shown;
       shown.Present(target.get(), picture.get(), scale);
       for (const TChange& c : changes) {
-        for (int y = c.y0; y <= c.y1; ++y) {
-          for (int x = c.x0; x <= c.x1; ++x) putpixel(picture.get(), x, y, ~getpixel(picture.get(), x, y));
+        for (const TRect& r : c.rects) {
+          for (int y = r.y0; y <= r.y1; ++y) {
+            for (int x = r.x0; x <= r.x1; ++x)
+              putpixel(picture.get(), x, y, ~getpixel(picture.get(), x, y));
+          }
         }
         shown.Present(target.get(), picture.get(), scale);
         EXPECT_TRUE(MatchesReference(target.get(), picture.get(), scale, 1, 2))
@@ -291,8 +302,8 @@ TEST_F(ScaleTest, AFrameAfterAnotherLeavesUnchangedStretchesAlone) {
   TShownPicture shown;
   shown.Present(target.get(), picture.get(), 2);
   const int marked = makecol(1, 2, 3);
-  putpixel(target.get(), 0, 0, marked);        // row 0, unchanged
-  putpixel(target.get(), 1279, 500, marked);   // row 250, changed only at its start
+  putpixel(target.get(), 0, 0, marked);       // row 0, unchanged
+  putpixel(target.get(), 1279, 500, marked);  // row 250, changed only at its start
   putpixel(picture.get(), 3, 250, ~getpixel(picture.get(), 3, 250));
   shown.Present(target.get(), picture.get(), 2);
   EXPECT_EQ(marked, getpixel(target.get(), 0, 0));
