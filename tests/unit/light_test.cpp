@@ -94,22 +94,12 @@ TEST_F(LightTest, GradientIsStampedAroundTheLightBearersFeet) {
 
 TEST_F(LightTest, MaskMatchesTheTranslucentFillAndStampWherever) {
   const int camX = 1000, camY = 1000;
+  // The last three: the light staying where it was, then moving one way only.
   const struct {
     int X, Y;
-  } lights[] = {{1320, 1208},
-                {1000, 1000},
-                {950, 900},
-                {1600, 1450},
-                {1700, 1600},
-                {700, 1200},
-                {1320, 700},
-                {3000, 3000},
-                {-1000, 500},
-                {1320, 1479},
-                // The mask is kept while the light stands still: staying, then moving one way.
-                {1320, 1479},
-                {1320, 1208},
-                {1321, 1208}};
+  } lights[] = {{1320, 1208}, {1000, 1000}, {950, 900},   {1600, 1450}, {1700, 1600},
+                {700, 1200},  {1320, 700},  {3000, 3000}, {-1000, 500}, {1320, 1479},
+                {1320, 1479}, {1320, 1208}, {1321, 1208}};
   for (const auto& light : lights) {
     SCOPED_TRACE(testing::Message() << light.X << "," << light.Y);
     PlaceLight(light.X, light.Y);
