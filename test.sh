@@ -6,17 +6,19 @@
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
 #     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
+#  4. started in the background, running beside 5 to 7:
+#     - in build/packaging/, the package's tests (ctest -L package): the Debian packages built
+#       twice at the lowest priority (nice 19), so that they take only the processors the tests
+#       leave idle, then, at the normal priority, the packages checked, compared and played
+#       unpacked;
+#     - the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its
+#       runs per second and coverage; any finding fails;
+#  5. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#  5. in build/: every ctest test but the package's: the unit tests with the test-name check
+#  6. in build/: every ctest test but the package's: the unit tests with the test-name check
 #     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
 #     Xvfb);
-#  6. side by side: in build/, the package's tests (-L package: the Debian packages built twice,
-#     checked and compared, and played unpacked), and the datafile check's fuzz target for 45
-#     seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
-#     fails.
-# Exits non-zero when anything fails; a second run with nothing changed since the last passing
-# one does nothing.
+#  7. waits for 4 and prints its output.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -57,22 +59,32 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
 export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# The package builds compile from clean copies of the source for a minute or more; at nice 19
+# they fill the processors the tests below leave idle (the end-to-end tests mostly wait on the
+# game's clock) without slowing those tests. The checks that follow them play the unpacked game,
+# so they run at the normal priority. From build/packaging/, so that their ctest logs do not
+# mix with build/'s. The fuzz target takes one processor for its 45 seconds. Each runs in a
+# session of its own, so that a failure here ends it with all its children.
+setsid bash -c "cd build/packaging &&
+  nice -n 19 ctest --output-on-failure -R '^package_make\$' &&
+  ctest --output-on-failure -j$jobs -L package -E '^package_make\$' -FS zarvedel_package" \
+  >build/packaging/tests.log 2>&1 &
+packaging=$!
+setsid tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
+fuzzing=$!
+trap 'kill -- -"$packaging" -"$fuzzing" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
+
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
 (cd build && ctest --output-on-failure -j"$jobs" -LE package)
 
-# The fuzz target runs 45 seconds from the corpus in tests/fuzz/corpus, one data file an input;
-# it prints the runs per second and the coverage, and any finding fails. It takes one processor,
-# so it runs beside the package's tests (two package builds side by side, each with half of the
-# others), which come after the timed end-to-end tests so that their load does not slow those.
-tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
-fuzzing=$!
-trap 'kill "$fuzzing" 2>/dev/null || true' EXIT
-packaged=0
-(cd build && ctest --output-on-failure -j"$jobs" -L package) || packaged=$?
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
+packaged=0
+wait "$packaging" || packaged=$?
 trap - EXIT
-cat build-fuzz/run.log
+cat build-fuzz/run.log build/packaging/tests.log
 if [ "$packaged" -ne 0 ] || [ "$fuzzed" -ne 0 ]; then exit 1; fi
 
 echo "$current" > "$stamp"

@@ -5,7 +5,8 @@
         changes, no build trees), into two folders of different depth and name, and builds the
         packages in both side by side: the first with its unit tests, the second with
         DEB_BUILD_OPTIONS=nocheck, so without GoogleTest. The packages land in <folder>/first
-        and <folder>/second.
+        and <folder>/second. --jobs N (default: every processor) is the first build's
+        parallelism; the second, with less to build, gets half of it.
 --reproducible: the two builds' .deb files must be the same to the byte, and the nocheck
         build must have built no tests.
 Otherwise: checks the first build's packages (lintian, hardening-check, desktop-file-validate,
@@ -136,7 +137,9 @@ def make(source, out, jobs):
     for name, parts in SOURCE_COPIES.items():
         trees[name] = os.path.join(out, name, *parts)
         copy_source(source, files, trees[name])
-    builds = {"first": "parallel=%d" % jobs, "second": "nocheck parallel=%d" % jobs}
+    # The first build compiles and runs the unit tests too, most of the work of the two: it
+    # sets the pace, so it gets the more processors.
+    builds = {"first": "parallel=%d" % jobs, "second": "nocheck parallel=%d" % max(1, jobs // 2)}
     with concurrent.futures.ThreadPoolExecutor(len(builds)) as pool:
         running = {name: pool.submit(build_one, trees[name], options,
                                      os.path.join(out, name, "build.log"))
@@ -441,8 +444,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--make", action="store_true")
     parser.add_argument("--reproducible", action="store_true")
-    parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2),
-                        help="parallel jobs of each of the two builds")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
+                        help="parallel jobs of the first build (the second gets half)")
     options = parser.parse_args()
     if options.make:
         make(os.path.abspath(options.source), os.path.abspath(options.out), options.jobs)
