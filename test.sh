@@ -6,19 +6,21 @@
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
 #     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. started in the background, running beside 5 to 7:
+#  4. started in the background, beside 5:
 #     - in build/packaging/, the package's tests (ctest -L package): the Debian packages built
-#       twice at the lowest priority (nice 19), so that they take only the processors the tests
-#       leave idle, then, at the normal priority, the packages checked, compared and played
-#       unpacked;
+#       twice from clean copies of the source, through ccache (so that from built trees they
+#       compile nothing again), then checked, compared and played unpacked;
 #     - the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its
 #       runs per second and coverage; any finding fails;
 #  5. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#  6. in build/: every ctest test but the package's: the unit tests with the test-name check
+#  6. waits for the package's tests and prints their output;
+#  7. in build/: every ctest test but the package's: the unit tests with the test-name check
 #     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
 #     Xvfb);
-#  7. waits for 4 and prints its output.
+#  8. waits for the fuzz run and prints its output.
+# Exits non-zero when anything fails; a second run with nothing changed since the last passing
+# one does nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -60,31 +62,52 @@ export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The package builds compile from clean copies of the source for a minute or more; at nice 19
-# they fill the processors the tests below leave idle (the end-to-end tests mostly wait on the
-# game's clock) without slowing those tests. The checks that follow them play the unpacked game,
-# so they run at the normal priority. From build/packaging/, so that their ctest logs do not
-# mix with build/'s. The fuzz target takes one processor for its 45 seconds. Each runs in a
-# session of its own, so that a failure here ends it with all its children.
-setsid bash -c "cd build/packaging &&
-  nice -n 19 ctest --output-on-failure -R '^package_make\$' &&
-  ctest --output-on-failure -j$jobs -L package -E '^package_make\$' -FS zarvedel_package" \
+# The package's tests and the fuzz run go beside the sanitizer tree's tests, which are not timed,
+# and end before build/'s timed end-to-end tests start (the fuzz run but for its last seconds),
+# so that nothing slows those. From built trees the package builds take every object from the
+# cache and spend most of their time running the unit tests and packing. They run from
+# build/packaging/, so that their ctest logs do not mix with build/'s. The fuzz target takes one
+# processor for its 45 seconds.
+(cd build/packaging &&
+  ctest --output-on-failure -R '^package_make$' &&
+  ctest --output-on-failure -j"$jobs" -L package -E '^package_make$' -FS zarvedel_package) \
   >build/packaging/tests.log 2>&1 &
 packaging=$!
-setsid tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
+tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
 fuzzing=$!
-trap 'kill -- -"$packaging" -"$fuzzing" 2>/dev/null || true' EXIT
+# When a test fails, the script stops there and ends what still runs in the background, with
+# every process it started.
+running=("$packaging" "$fuzzing")
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+stop_background() {
+  local pid pids=()
+  for pid in "${running[@]}"; do
+    pids+=("$pid" $(descendants "$pid"))
+  done
+  if [ ${#pids[@]} -gt 0 ]; then kill "${pids[@]}" 2>/dev/null || true; fi
+}
+trap stop_background EXIT
 trap 'exit 130' INT TERM
 
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
+
+packaged=0
+wait "$packaging" || packaged=$?
+running=("$fuzzing")
+cat build/packaging/tests.log
+
 (cd build && ctest --output-on-failure -j"$jobs" -LE package)
 
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
-packaged=0
-wait "$packaging" || packaged=$?
 trap - EXIT
-cat build-fuzz/run.log build/packaging/tests.log
+cat build-fuzz/run.log
 if [ "$packaged" -ne 0 ] || [ "$fuzzed" -ne 0 ]; then exit 1; fi
 
 echo "$current" > "$stamp"
