@@ -6,7 +6,7 @@
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
 #     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. started in the background, beside 5:
+#  4. started in the background, beside 5 and 6:
 #     - in build/packaging/, the package's tests (ctest -L package): the Debian packages built
 #       twice from clean copies of the source, through ccache (so that from built trees they
 #       compile nothing again), then checked, compared and played unpacked;
@@ -14,11 +14,12 @@
 #       runs per second and coverage; any finding fails;
 #  5. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#  6. waits for the package's tests and prints their output;
-#  7. in build/: every ctest test but the package's: the unit tests with the test-name check
-#     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
-#     Xvfb);
-#  8. waits for the fuzz run and prints its output.
+#  6. in build/: the unit tests with the test-name check (ctest -L unit);
+#  7. waits for the package's tests and prints their output;
+#  8. in build/: the end-to-end tests but the package's (-L e2e, each test function its own
+#     entry, each under its own Xvfb), with nothing beside them but at most the fuzz run's last
+#     seconds;
+#  9. waits for the fuzz run and prints its output.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
 set -euo pipefail
@@ -62,9 +63,9 @@ export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The package's tests and the fuzz run go beside the sanitizer tree's tests, which are not timed,
-# and end before build/'s timed end-to-end tests start (the fuzz run but for its last seconds),
-# so that nothing slows those. From built trees the package builds take every object from the
+# The package's tests and the fuzz run go beside the unit tests, which are not timed, and end
+# before the timed end-to-end tests start (the fuzz run but for its last seconds), so that
+# nothing slows those. From built trees the package builds take every object from the
 # cache and spend most of their time running the unit tests and packing. They run from
 # build/packaging/, so that their ctest logs do not mix with build/'s. The fuzz target takes one
 # processor for its 45 seconds.
@@ -96,13 +97,16 @@ trap stop_background EXIT
 trap 'exit 130' INT TERM
 
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
+(cd build && ctest --output-on-failure -j"$jobs" -L unit)
 
 packaged=0
 wait "$packaging" || packaged=$?
 running=("$fuzzing")
 cat build/packaging/tests.log
 
-(cd build && ctest --output-on-failure -j"$jobs" -LE package)
+# The end-to-end tests hold keys for set times and watch the game's clock: alone, so that no
+# test that keeps the processors busy slows the game into missing a key.
+(cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package)
 
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
