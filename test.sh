@@ -6,20 +6,18 @@
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
 #     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. started in the background, beside 5 and 6:
-#     - in build/packaging/, the package's tests (ctest -L package): the Debian packages built
-#       twice from clean copies of the source, through ccache (so that from built trees they
-#       compile nothing again), then checked, compared and played unpacked;
-#     - the datafile check's fuzz target for 45 seconds (tests/fuzz/run.sh), which prints its
-#       runs per second and coverage; any finding fails;
+#  4. started in the background, beside 5 and 6: in build/packaging/, the package's tests
+#     (ctest -L package): the Debian packages built twice from clean copies of the source,
+#     through ccache (so that from built trees they compile nothing again), then checked,
+#     compared and played unpacked;
 #  5. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
 #  6. in build/: the unit tests with the test-name check (ctest -L unit);
 #  7. waits for the package's tests and prints their output;
-#  8. in build/: the end-to-end tests but the package's (-L e2e, each test function its own
-#     entry, each under its own Xvfb), with nothing beside them but at most the fuzz run's last
-#     seconds;
-#  9. waits for the fuzz run and prints its output.
+#  8. side by side: in build/, the end-to-end tests but the package's (-L e2e, each test
+#     function its own entry, each under its own Xvfb), and the datafile check's fuzz target for
+#     45 seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
+#     fails.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
 set -euo pipefail
@@ -63,22 +61,18 @@ export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The package's tests and the fuzz run go beside the unit tests, which are not timed, and end
-# before the timed end-to-end tests start (the fuzz run but for its last seconds), so that
-# nothing slows those. From built trees the package builds take every object from the
-# cache and spend most of their time running the unit tests and packing. They run from
-# build/packaging/, so that their ctest logs do not mix with build/'s. The fuzz target takes one
-# processor for its 45 seconds.
+# The package's tests go beside the unit tests, which are not timed, and end before the timed
+# end-to-end tests start, so that they do not slow those. From built trees the package builds
+# take every object from the cache and spend most of their time running the unit tests and
+# packing. They run from build/packaging/, so that their ctest logs do not mix with build/'s.
 (cd build/packaging &&
   ctest --output-on-failure -R '^package_make$' &&
   ctest --output-on-failure -j"$jobs" -L package -E '^package_make$' -FS zarvedel_package) \
   >build/packaging/tests.log 2>&1 &
 packaging=$!
-tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
-fuzzing=$!
 # When a test fails, the script stops there and ends what still runs in the background, with
 # every process it started.
-running=("$packaging" "$fuzzing")
+running=("$packaging")
 descendants() {
   local child
   for child in $(pgrep -P "$1"); do
@@ -101,11 +95,15 @@ trap 'exit 130' INT TERM
 
 packaged=0
 wait "$packaging" || packaged=$?
-running=("$fuzzing")
+running=()
 cat build/packaging/tests.log
 
-# The end-to-end tests hold keys for set times and watch the game's clock: alone, so that no
-# test that keeps the processors busy slows the game into missing a key.
+# The end-to-end tests hold keys for set times and watch the game's clock, so nothing that keeps
+# the processors busy runs beside them but the fuzz target, which takes one processor (of many
+# the end-to-end tests leave idle, waiting on the game) for its 45 seconds.
+tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
+fuzzing=$!
+running=("$fuzzing")
 (cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package)
 
 fuzzed=0
