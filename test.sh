@@ -6,14 +6,17 @@
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
 #     core and the fuzz target);
 #  3. cppcheck over src/ and tools/;
-#  4. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
+#  4. started in the background, beside 5 and 6: in build/packaging/, the package's tests
+#     (ctest -L package): the Debian packages built twice from clean copies of the source,
+#     through ccache (so that from built trees they compile nothing again), then checked,
+#     compared and played unpacked;
+#  5. in build-asan/: the unit tests (ctest -L unit) and the sanitized whole-program runs
 #     (-L sanitized: about 30 s of random play; ZARVEDEL_LONG_RUN_SECONDS=180 for the full run);
-#  5. in build/: every ctest test but the package's: the unit tests with the test-name check
-#     and the end-to-end tests (-L e2e, each test function its own entry, each under its own
-#     Xvfb);
-#  6. side by side: in build/, the package's tests (-L package: the Debian packages built twice,
-#     checked and compared, and played unpacked), and the datafile check's fuzz target for 45
-#     seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
+#  6. in build/: the unit tests with the test-name check (ctest -L unit);
+#  7. waits for the package's tests and prints their output;
+#  8. side by side: in build/, the end-to-end tests but the package's (-L e2e, each test
+#     function its own entry, each under its own Xvfb), and the datafile check's fuzz target for
+#     45 seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
 #     fails.
 # Exits non-zero when anything fails; a second run with nothing changed since the last passing
 # one does nothing.
@@ -57,18 +60,52 @@ cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
 export PYTHONDONTWRITEBYTECODE=1
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
-(cd build && ctest --output-on-failure -j"$jobs" -LE package)
 
-# The fuzz target runs 45 seconds from the corpus in tests/fuzz/corpus, one data file an input;
-# it prints the runs per second and the coverage, and any finding fails. It takes one processor,
-# so it runs beside the package's tests (two package builds side by side, each with half of the
-# others), which come after the timed end-to-end tests so that their load does not slow those.
+# The package's tests go beside the unit tests, which are not timed, and end before the timed
+# end-to-end tests start, so that they do not slow those. From built trees the package builds
+# take every object from the cache and spend most of their time running the unit tests and
+# packing. They run from build/packaging/, so that their ctest logs do not mix with build/'s.
+(cd build/packaging &&
+  ctest --output-on-failure -R '^package_make$' &&
+  ctest --output-on-failure -j"$jobs" -L package -E '^package_make$' -FS zarvedel_package) \
+  >build/packaging/tests.log 2>&1 &
+packaging=$!
+# When a test fails, the script stops there and ends what still runs in the background, with
+# every process it started.
+running=("$packaging")
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+stop_background() {
+  local pid pids=()
+  for pid in "${running[@]}"; do
+    pids+=("$pid" $(descendants "$pid"))
+  done
+  if [ ${#pids[@]} -gt 0 ]; then kill "${pids[@]}" 2>/dev/null || true; fi
+}
+trap stop_background EXIT
+trap 'exit 130' INT TERM
+
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
+(cd build && ctest --output-on-failure -j"$jobs" -L unit)
+
+packaged=0
+wait "$packaging" || packaged=$?
+running=()
+cat build/packaging/tests.log
+
+# The end-to-end tests hold keys for set times and watch the game's clock, so nothing that keeps
+# the processors busy runs beside them but the fuzz target, which takes one processor (of many
+# the end-to-end tests leave idle, waiting on the game) for its 45 seconds.
 tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
 fuzzing=$!
-trap 'kill "$fuzzing" 2>/dev/null || true' EXIT
-packaged=0
-(cd build && ctest --output-on-failure -j"$jobs" -L package) || packaged=$?
+running=("$fuzzing")
+(cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package)
+
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
 trap - EXIT

@@ -1,11 +1,15 @@
 # Builds the Debian packages twice with dpkg-buildpackage and checks them as Debian's tools do.
-"""python3 check_package.py --source <source dir> --out <folder> [--make | --reproducible] [--jobs N]
+"""python3 check_package.py --source <source dir> --out <folder> [--make [--cache <folder>] | --reproducible] [--jobs N]
 
 --make: copies the source twice, as clean clones would hold it (the files git knows, with their
         changes, no build trees), into two folders of different depth and name, and builds the
         packages in both side by side: the first with its unit tests, the second with
         DEB_BUILD_OPTIONS=nocheck, so without GoogleTest. The packages land in <folder>/first
-        and <folder>/second.
+        and <folder>/second. --jobs N (default: every processor) is the first build's
+        parallelism; the second, with less to build, gets half of it. With --cache, and ccache
+        installed, the compiler runs through ccache with its cache in that folder: a run with
+        the same sources and flags takes each build's objects from its own earlier run (the
+        two build folders differ in name and depth, so neither ever takes the other's).
 --reproducible: the two builds' .deb files must be the same to the byte, and the nocheck
         build must have built no tests.
 Otherwise: checks the first build's packages (lintian, hardening-check, desktop-file-validate,
@@ -117,10 +121,17 @@ def copy_source(source, files, target):
         shutil.copy(os.path.join(source, name), os.path.join(target, name), follow_symlinks=False)
 
 
-def build_one(tree, options, log):
+def build_one(tree, options, log, cache):
     env = dict(os.environ, DEB_BUILD_OPTIONS=options)
     env.pop("SOURCE_DATE_EPOCH", None)  # dpkg-buildpackage takes it from debian/changelog
     env.pop("MAKEFLAGS", None)
+    # Settings that would let one build's objects stand in for the other's are left out: the
+    # cache must key every object on its own folder.
+    for name in ("CCACHE_BASEDIR", "CCACHE_NOHASHDIR", "CCACHE_HASHDIR", "CCACHE_SLOPPINESS",
+                 "CMAKE_CXX_COMPILER_LAUNCHER"):
+        env.pop(name, None)
+    if cache:
+        env.update(CMAKE_CXX_COMPILER_LAUNCHER="ccache", CCACHE_DIR=cache, CCACHE_MAXSIZE="2G")
     if "nocheck" in options:
         env["DEB_BUILD_PROFILES"] = "nocheck"
     with open(log, "w") as out:
@@ -129,17 +140,22 @@ def build_one(tree, options, log):
     return done.returncode
 
 
-def make(source, out, jobs):
+def make(source, out, jobs, cache):
     shutil.rmtree(out, ignore_errors=True)
+    if cache and not shutil.which("ccache"):
+        print("ccache is not installed: the packages are built without a cache", flush=True)
+        cache = None
     files = source_files(source)
     trees = {}
     for name, parts in SOURCE_COPIES.items():
         trees[name] = os.path.join(out, name, *parts)
         copy_source(source, files, trees[name])
-    builds = {"first": "parallel=%d" % jobs, "second": "nocheck parallel=%d" % jobs}
+    # The first build compiles and runs the unit tests too, most of the work of the two: it
+    # sets the pace, so it gets the more processors.
+    builds = {"first": "parallel=%d" % jobs, "second": "nocheck parallel=%d" % max(1, jobs // 2)}
     with concurrent.futures.ThreadPoolExecutor(len(builds)) as pool:
         running = {name: pool.submit(build_one, trees[name], options,
-                                     os.path.join(out, name, "build.log"))
+                                     os.path.join(out, name, "build.log"), cache)
                    for name, options in builds.items()}
         for name, future in running.items():
             log = os.path.join(out, name, "build.log")
@@ -440,12 +456,14 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--make", action="store_true")
+    parser.add_argument("--cache", help="ccache's folder for the builds of --make")
     parser.add_argument("--reproducible", action="store_true")
-    parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2),
-                        help="parallel jobs of each of the two builds")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
+                        help="parallel jobs of the first build (the second gets half)")
     options = parser.parse_args()
     if options.make:
-        make(os.path.abspath(options.source), os.path.abspath(options.out), options.jobs)
+        make(os.path.abspath(options.source), os.path.abspath(options.out), options.jobs,
+             options.cache and os.path.abspath(options.cache))
         what = "made"
     elif options.reproducible:
         check_reproducible(options.out)
