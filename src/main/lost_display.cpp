@@ -2,6 +2,7 @@
 #include "main/lost_display.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,7 +19,15 @@ int OnLostDisplay(Display*) { EndForLostDisplay(); }
 
 }  // namespace
 
-void InstallLostDisplayHandler() { XSetIOErrorHandler(OnLostDisplay); }
+void InstallLostDisplayHandler() {
+  XSetIOErrorHandler(OnLostDisplay);
+  // A write to a server that has gone raises SIGPIPE, which would end the process before Xlib
+  // sees the write fail and calls the handler: ignored, the write fails and the handler runs.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
 
 void EndForLostDisplay() {
   // Both of Allegro's threads may find the connection gone at once: one writes the line and

@@ -11,8 +11,9 @@ constexpr char LOST_DISPLAY_MESSAGE[] = "Lost the connection to the display.";
 // thread's feet. The game's handler writes LOST_DISPLAY_MESSAGE, removes the file being
 // written, if any, and ends the process with status 1 without running any destructor.
 
-// Puts in the game's X I/O error handler. Called by Initialize before Allegro opens the
-// display; the handler is the process's, for every connection.
+// Puts in the game's X I/O error handler, and ignores SIGPIPE so that a write to a vanished
+// server reaches it. Called by Initialize before Allegro opens the display; the handler is the
+// process's, for every connection.
 void InstallLostDisplayHandler();
 
 // What the handler does: never returns. Apart for the tests.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -33,6 +34,21 @@ class LostDisplay : public ::testing::Test {
 TEST_F(LostDisplay, EndsWithStatusOneAndOneLineOnStandardError) {
   EXPECT_EXIT(EndForLostDisplay(), ::testing::ExitedWithCode(1),
               "^Lost the connection to the display\\.\n$");
+}
+
+// A write to a server that has gone must fail and reach the handler: SIGPIPE would end the
+// game at once, with no line and no status of its own. A pipe with no reader stands for it.
+TEST_F(LostDisplay, AWriteToAVanishedPeerFailsInsteadOfKilling) {
+  EXPECT_EXIT(
+      {
+        InstallLostDisplayHandler();
+        int ends[2];
+        if (pipe(ends) != 0) _exit(3);
+        close(ends[0]);
+        const bool failed = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+        _exit(failed ? 7 : 4);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(LostDisplay, TheFileBeingWrittenGoesWithTheProgram) {
