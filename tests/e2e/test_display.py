@@ -103,13 +103,14 @@ def test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle(ctx):
             game.start_game(1)
             time.sleep(0.5)
             # Paused, the screen holds still while it is compared with the picture F12 writes.
-            game.press("p")
+            # The keys are held long: three 4K desktops at once can stretch a frame a long way.
+            game.press("p", 0.5)
             time.sleep(0.5)
-            game.press("F12")
+            game.press("F12", 0.5)
             shot = written(game, "shoot0.pcx")
             check((shot.width, shot.height) == (640, 480), "F12 wrote %dx%d" % (shot.width, shot.height))
             check_scaled(game.screen(), shot, scale, "the paused game")
-            game.press("Escape")
+            game.press("Escape", 0.5)
             game.wait_screen(is_title, "the title after the game", timeout=20)
             game.leave(0)
     each_desktop(run)
