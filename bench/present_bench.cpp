@@ -34,9 +34,10 @@ void BM_PresentAgainstBlit(benchmark::State& state) {
   BitmapPtr picture = Picture();
   BitmapPtr scaled(create_bitmap_ex(depth, 640 * scale, 480 * scale));
   BitmapPtr plain(create_bitmap_ex(depth, 640, 480));
-  PresentScaled(scaled.get(), picture.get(), scale, true);
+  BitmapPtr strip;
+  PresentScaled(scaled.get(), picture.get(), scale, true, strip);
   TimeInTurn(state, {"present", "blit"},
-             {[&] { PresentScaled(scaled.get(), picture.get(), scale, false); },
+             {[&] { PresentScaled(scaled.get(), picture.get(), scale, false, strip); },
               [&] { blit(picture.get(), plain.get(), 0, 0, 0, 0, 640, 480); }},
              3);
 }
@@ -55,10 +56,11 @@ void BM_PresentAfterAFrame(benchmark::State& state) {
   }
   BitmapPtr target(create_bitmap_ex(32, 1280, 960));
   TShownPicture shown;
+  BitmapPtr strip;
   int turn = 0;
   TimeInTurn(state, {"shown", "whole"},
              {[&] { shown.Present(target.get(), pictures[++turn % 2].get(), 2); },
-              [&] { PresentScaled(target.get(), pictures[0].get(), 2, false); }},
+              [&] { PresentScaled(target.get(), pictures[0].get(), 2, false, strip); }},
              4);
 }
 

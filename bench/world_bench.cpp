@@ -151,8 +151,13 @@ void BM_LightAgainstAllegroBlend(benchmark::State& state) {
   TFrameScene::Camera(camX, camY);
   DrawMap(target, camX, camY);
   TBlendingPath path(false);
+  // The view moves a pixel every time, so that the mask is built every time, as when the
+  // torch-bearer walks along a wall of the level (it is kept while he stands still on screen).
+  int turn = 0;
   TimeInTurn(state, {"light", "blend"},
-             {[&] { DrawLight(target, camX, camY); }, [&] { AllegroFullScreenBlend(target); }}, 5);
+             {[&] { DrawLight(target, camX + (++turn & 1), camY); },
+              [&] { AllegroFullScreenBlend(target); }},
+             5);
 }
 
 void BM_DrawMap(benchmark::State& state) {
@@ -170,8 +175,9 @@ void BM_DrawLight(benchmark::State& state) {
   int32_t camX = 0, camY = 0;
   TFrameScene::Camera(camX, camY);
   TBlendingPath path(state.range(0) != 0);
+  int turn = 0;  // the mask built every time, as above
   for (auto _ : state) {
-    DrawLight(scene.BackBuffer.get(), camX, camY);
+    DrawLight(scene.BackBuffer.get(), camX + (++turn & 1), camY);
     benchmark::ClobberMemory();
   }
 }

@@ -190,8 +190,7 @@ int BytesPerPixel(int depth) { return depth == 32 ? 4 : depth == 24 ? 3 : 2; }
 // and a request of its own, and these cost the game more than the pixels do.
 constexpr int STRIP_LINES = 32;
 
-BITMAP* Strip(int depth, int w, int lines) {
-  static BitmapPtr strip;
+BITMAP* FittingStrip(BitmapPtr& strip, int depth, int w, int lines) {
   if (!strip || bitmap_color_depth(strip.get()) != depth || strip->w < w || strip->h < lines) {
     strip.reset(create_bitmap_ex(depth, w, lines));
   }
@@ -244,12 +243,13 @@ int UsableScale(BITMAP* target, BITMAP* picture, int scale) {
 
 // The presentation itself. With `before` (a 32-bit copy of the picture as the target shows it now)
 // only the changed stretch of each row is written, and `before` is brought up to date.
-void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMAP* before) {
+void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMAP* before,
+                 BitmapPtr& madeIn) {
   const int depth = bitmap_color_depth(target);
   BITMAP* strip = nullptr;
   if (CanScale(target, picture)) {
     scale = UsableScale(target, picture, scale);
-    strip = Strip(depth, target->w, std::max(STRIP_LINES, scale));
+    strip = FittingStrip(madeIn, depth, target->w, std::max(STRIP_LINES, scale));
   }
   if (!strip) {
     blit(picture, target, 0, 0, 0, 0, picture->w, picture->h);  // a palette target: Allegro's way
@@ -312,13 +312,18 @@ void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMA
 
 }  // namespace
 
+void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders, BitmapPtr& strip) {
+  PresentRows(target, picture, scale, borders, nullptr, strip);
+}
+
 void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders) {
-  PresentRows(target, picture, scale, borders, nullptr);
+  BitmapPtr strip;
+  PresentScaled(target, picture, scale, borders, strip);
 }
 
 void TShownPicture::Present(BITMAP* target, BITMAP* picture, int scale) {
   if (!CanScale(target, picture)) {
-    PresentRows(target, picture, scale, true, nullptr);  // Allegro's blit, every time
+    PresentRows(target, picture, scale, true, nullptr, Strip);  // Allegro's blit, every time
     Known = false;
     return;
   }
@@ -329,7 +334,7 @@ void TShownPicture::Present(BITMAP* target, BITMAP* picture, int scale) {
     Known = false;
   }
   const bool known = Known && place == Place;
-  PresentRows(target, picture, place.Scale, !known, known ? Before.get() : nullptr);
+  PresentRows(target, picture, place.Scale, !known, known ? Before.get() : nullptr, Strip);
   if (!known && Before) blit(picture, Before.get(), 0, 0, 0, 0, picture->w, picture->h);
   Known = Before != nullptr;
   Place = place;

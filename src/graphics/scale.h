@@ -25,6 +25,8 @@ TPlacement CentredPlacement(int screenW, int screenH, int w, int h, int scale);
 // cleared to black too; the display asks for that once after every mode change, since nothing
 // else draws there. Called by the display for every frame shown, and by the screenshot writer.
 void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders);
+// The same, making the rows in `strip` (made or remade to fit), for a caller that presents often.
+void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders, BitmapPtr& strip);
 
 // One target shown frame after frame, the screen: each presentation writes only the stretches
 // of rows that changed since the last picture presented there, which in a dark dungeon is a
@@ -47,6 +49,7 @@ class TShownPicture {
     }
   };
   BitmapPtr Before;  // the picture as the target shows it, when Known
+  BitmapPtr Strip;   // where the rows are made on their way to the target
   TPlace Place{};
   bool Known = false;
 };
