@@ -22,8 +22,8 @@ TPlacement CentredPlacement(int screenW, int screenH, int w, int h, int scale);
 // Puts the 32-bit memory bitmap `picture` on `target` (15, 16, 24 or 32 bits, the screen or a
 // memory bitmap) at `scale`, converting to the target's depth in the same pass; a scale that
 // does not fit counts as the largest that does. With `borders` the area around the picture is
-// cleared to black too; the display asks for that once after every mode change, since nothing
-// else draws there. Called by the display for every frame shown, and by the screenshot writer.
+// cleared to black too. Called by the screenshot writer; the screen gets its frames through
+// TShownPicture below, which works the same way.
 void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders);
 // The same, making the rows in `strip` (made or remade to fit), for a caller that presents often.
 void PresentScaled(BITMAP* target, BITMAP* picture, int scale, bool borders, BitmapPtr& strip);
