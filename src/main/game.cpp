@@ -50,17 +50,18 @@ void ReleaseEveryKey() {
   for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
 }
 
+bool PadPauseHeld() {
+  if (!GamepadInput) return false;
+  // The knight asks no direction while paused, so the pad is read here too.
+  GamepadInput->Poll();
+  return GamepadInput->IsButtonPressed(BUTTON_PAUSE);
+}
+
 // All three are asked in every step, so that each of them sees its own releases.
 bool PausePressed() {
   const bool p = PauseKey.Pressed();
   const bool pauseKey = BreakKey.Pressed();
-  bool padHeld = false;
-  if (GamepadInput) {
-    // The knight asks no direction while paused, so the pad is read here too.
-    GamepadInput->Poll();
-    padHeld = GamepadInput->IsButtonPressed(BUTTON_PAUSE);
-  }
-  const bool pad = PadPauseButton.Seen(padHeld);
+  const bool pad = PadPauseButton.Seen(PadPauseHeld());
   return p || pauseKey || pad;
 }
 
@@ -127,8 +128,8 @@ bool TKeyPress::Held() const {
   return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
 }
 
-void TKeyPress::Restart() {
-  WasHeld = Held();
+void TKeyPress::Restart(bool held) {
+  WasHeld = held;
   UpSteps = 0;
 }
 
@@ -146,6 +147,15 @@ bool TKeyPress::Seen(bool held) {
   const bool pressed = !WasHeld;
   WasHeld = true;
   return pressed;
+}
+
+void RestartPause() {
+  Paused = false;
+  PauseShown = false;
+  FocusLost = false;
+  PauseKey.Restart();
+  BreakKey.Restart();
+  PadPauseButton.Restart(PadPauseHeld());
 }
 
 void UpdatePass(TActorList& list) {
@@ -263,12 +273,7 @@ void PlayGame() {
   int32_t screenshotCounter = 0;
   ScreenshotKey.Restart();
   DisplaySwitchKey.Restart();
-  Paused = false;
-  PauseShown = false;
-  FocusLost = false;
-  PauseKey.Restart();
-  BreakKey.Restart();
-  PadPauseButton.Reset();
+  RestartPause();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

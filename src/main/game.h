@@ -42,7 +42,9 @@ class TKeyPress {
   void Reset() { WasHeld = false; }
   // Starts afresh from the key as it is now: a key already held (F12 kept down from the end of
   // one game into the next) is no press until it has been let go.
-  void Restart();
+  void Restart() { Restart(Held()); }
+  // The same for a button whose state the caller read.
+  void Restart(bool held);
 
   static constexpr int RELEASE_STEPS = 5;
 
@@ -61,6 +63,10 @@ extern TKeyPress DisplaySwitchKey;
 // the keyboard focus turns it on; while it is on no actor is updated and the screen shows the
 // last frame dimmed under the pause lines. Cleared by PlayGame at the start of every game.
 extern bool Paused;
+// Starts the pause afresh for a new game: off, and P, Pause or the pad's pause button already
+// held (kept down from the game before) is no press until it has been let go. Called by
+// PlayGame.
+void RestartPause();
 // Called by Allegro's display-switch callback, on Allegro's own thread, when the window loses
 // the keyboard focus; the next logic step pauses the game and lets go of every key.
 void NoteFocusLost();

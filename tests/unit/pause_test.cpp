@@ -202,6 +202,33 @@ TEST_F(PadPause, ThePadsStartButtonPausesAndGoesOn) {
   EXPECT_FALSE(Paused);
 }
 
+// Kept down from the game before, P, Pause or the pad's button is no press when the next game
+// starts; let go and pressed again, it pauses.
+TEST_F(PadPause, AKeyOrButtonHeldWhenAGameStartsIsNoPress) {
+  for (const int code : {static_cast<int>(KEY_P), static_cast<int>(KEY_PAUSE), -1}) {
+    SCOPED_TRACE(code < 0 ? "the pad's button" : "key " + std::to_string(code));
+    const auto hold = [&](bool down) {
+      if (code < 0) {
+        joy[0].button[7].b = down;
+      } else {
+        SetKey(code, down);
+      }
+    };
+    Paused = true;  // as the game before may have ended
+    hold(true);
+    RestartPause();
+    Step(10);
+    EXPECT_FALSE(Paused);
+    hold(false);
+    Settle();
+    hold(true);
+    Step();
+    EXPECT_TRUE(Paused);
+    hold(false);
+    Settle();
+  }
+}
+
 // The pause screen over a frame of one colour, shown through a counted PresentFrame.
 class PauseScreen : public PauseTest {
  protected:
