@@ -76,21 +76,26 @@ def written(game, name):
     return harness.Image.load(path)
 
 
-def each_desktop(run):
-    """Runs `run(size, scale)` for every desktop at once; failures are reported by desktop."""
+def side_by_side(run, cases, name):
+    """Runs `run(*case)` for every case at once; failures are reported under `name(case)`."""
     errors = []
 
-    def one(size, scale):
+    def one(case):
         try:
-            run(size, scale)
-        except Exception as error:  # reported below with the desktop it happened on
-            errors.append("%s: %s" % (size, error))
-    threads = [threading.Thread(target=one, args=desktop) for desktop in DESKTOPS]
+            run(*case)
+        except Exception as error:  # reported below with the case it happened in
+            errors.append("%s: %s" % (name(case), error))
+    threads = [threading.Thread(target=one, args=(case,)) for case in cases]
     for thread in threads:
         thread.start()
     for thread in threads:
         thread.join()
     check(not errors, "; ".join(errors))
+
+
+def each_desktop(run):
+    """Runs `run(size, scale)` for every desktop at once; failures are reported by desktop."""
+    side_by_side(run, DESKTOPS, lambda desktop: desktop[0])
 
 
 def test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle(ctx):
@@ -117,23 +122,13 @@ def test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle(ctx):
 
 
 def test_15_and_16_bit_desktops_present_scaled(ctx):
-    errors = []
-
     def run(depth):
-        try:
-            with ctx.display(size="1920x1080x%d" % depth) as display, ctx.start(display) as game:
-                game.wait_window()
-                game.wait_screen(is_title, "the title at %d bits" % depth, timeout=30)
-                check_settled(game, 2, "the title at %d bits" % depth)
-                game.leave(0, " at %d bits" % depth)
-        except Exception as error:  # reported below with its depth
-            errors.append("%d bits: %s" % (depth, error))
-    threads = [threading.Thread(target=run, args=(depth,)) for depth in (15, 16)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    check(not errors, "; ".join(errors))
+        with ctx.display(size="1920x1080x%d" % depth) as display, ctx.start(display) as game:
+            game.wait_window()
+            game.wait_screen(is_title, "the title at %d bits" % depth, timeout=30)
+            check_settled(game, 2, "the title at %d bits" % depth)
+            game.leave(0, " at %d bits" % depth)
+    side_by_side(run, [(15,), (16,)], lambda case: "%d bits" % case[0])
 
 
 def test_the_error_band_is_scaled_too(ctx):

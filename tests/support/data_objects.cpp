@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
+#include "data/data.h"
 #include "graphics/allegro_ptr.h"
 
 namespace {
@@ -51,4 +53,13 @@ TDatafileObject SmallTileSet() {
   for (int y = 0; y < 512; ++y)
     for (int x = 0; x < 512; ++x) tiles.Data.push_back(static_cast<uint8_t>((x / 8) ^ (y / 8)));
   return tiles;
+}
+
+std::string LoadDataError() {
+  try {
+    LoadData();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
 }

@@ -33,3 +33,7 @@ TDatafileObject WavySound(const std::string& name, int bits, bool stereo, int fr
 // The tile set stored with 8-bit pixels: a quarter of the bytes of the real one, and another
 // header form. Called by the damaged-file tests and the fuzz target's small files.
 TDatafileObject SmallTileSet();
+
+// The message LoadData throws, or "" when the data loads (and stays loaded). Called by the
+// data-file tests.
+std::string LoadDataError();

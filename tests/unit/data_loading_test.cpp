@@ -78,14 +78,7 @@ class DataLoadingTest : public testing::Test {
     fs::remove_all(Folder / name);
     WriteDatafile((Folder / name).string(), objects, pack);
   }
-  std::string LoadError() {
-    try {
-      LoadData();
-    } catch (const std::runtime_error& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string LoadError() { return LoadDataError(); }
 
   TScratchDataFolder Scratch{"data"};
   const fs::path Folder = Scratch.Path();

@@ -135,12 +135,7 @@ class DataCheckTest : public testing::Test {
     WriteDatafile((Folder / name).string(), objects, packObjects, packWhole);
   }
   std::string LoadError() {
-    std::string message;
-    try {
-      LoadData();
-    } catch (const std::runtime_error& e) {
-      message = e.what();
-    }
+    const std::string message = LoadDataError();
     UnloadData();
     return message;
   }

@@ -125,14 +125,7 @@ class LoaderVersusAllegro : public testing::Test {
     ASSERT_EQ(Shell("dat -n0 " + std::string(packing) + " " + (Folder / name).string()), 0);
   }
 
-  std::string LoadError() {
-    try {
-      LoadData();
-    } catch (const std::runtime_error& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string LoadError() { return LoadDataError(); }
 
   // What the game loaded of `name` against Allegro's own reading of it.
   std::string Difference(const std::string& name) {
