@@ -34,7 +34,9 @@ bool Paused = false;
 namespace {
 
 TKeyPress PauseKey(KEY_P);
-TKeyPress BreakKey(KEY_PAUSE);
+// Allegro's X11 driver reports Pause as a toggle: down from one press until the next, which
+// reads as the key going up. So each change of its state is one press.
+bool BreakKeyWasDown = false;
 TKeyPress PadPauseButton;
 // Set on Allegro's thread, taken by the next logic step on the main thread.
 std::atomic<bool> FocusLost{false};
@@ -57,10 +59,17 @@ bool PadPauseHeld() {
   return GamepadInput->IsButtonPressed(BUTTON_PAUSE);
 }
 
+bool BreakKeyChanged() {
+  const bool down = key[KEY_PAUSE] != 0;
+  const bool changed = down != BreakKeyWasDown;
+  BreakKeyWasDown = down;
+  return changed;
+}
+
 // All three are asked in every step, so that each of them sees its own releases.
 bool PausePressed() {
   const bool p = PauseKey.Pressed();
-  const bool pauseKey = BreakKey.Pressed();
+  const bool pauseKey = BreakKeyChanged();
   const bool pad = PadPauseButton.Seen(PadPauseHeld());
   return p || pauseKey || pad;
 }
@@ -152,9 +161,8 @@ bool TKeyPress::Seen(bool held) {
 void RestartPause() {
   Paused = false;
   PauseShown = false;
-  FocusLost = false;
   PauseKey.Restart();
-  BreakKey.Restart();
+  BreakKeyWasDown = key[KEY_PAUSE] != 0;
   PadPauseButton.Restart(PadPauseHeld());
 }
 
@@ -173,6 +181,10 @@ void UpdatePass(TActorList& list) {
 
 void NoteFocusLost() { FocusLost = true; }
 
+void ForgetFocusLoss() { FocusLost = false; }
+
+void NoteDisplaySwitched() { DisplaySwitchedAt = std::chrono::steady_clock::now(); }
+
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
   // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
@@ -184,7 +196,7 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   }
   if (DisplaySwitchKey.Pressed()) {
     SwitchDisplay();
-    DisplaySwitchedAt = std::chrono::steady_clock::now();
+    NoteDisplaySwitched();
     dropTicks = true;
   }
   if (PausePressed()) {
@@ -194,6 +206,7 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (FocusLost.exchange(false) &&
       std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE) {
     ReleaseEveryKey();
+    BreakKeyWasDown = false;  // let go, as every key: no press
     Paused = true;
   }
   if (dropTicks) TickCount = 1;

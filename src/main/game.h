@@ -64,12 +64,18 @@ extern TKeyPress DisplaySwitchKey;
 // last frame dimmed under the pause lines. Cleared by PlayGame at the start of every game.
 extern bool Paused;
 // Starts the pause afresh for a new game: off, and P, Pause or the pad's pause button already
-// held (kept down from the game before) is no press until it has been let go. Called by
-// PlayGame.
+// held (kept down from the game before) is no press until it has been let go. A focus loss
+// noted since the key that started the game is kept. Called by PlayGame.
 void RestartPause();
 // Called by Allegro's display-switch callback, on Allegro's own thread, when the window loses
 // the keyboard focus; the next logic step pauses the game and lets go of every key.
 void NoteFocusLost();
+// Drops a focus loss noted so far. Called by the title and error screens as they take a key:
+// a loss before the key that starts a game does not pause it, one after it does.
+void ForgetFocusLoss();
+// Called after each change of the display (Alt+Enter) on the screens and in play: the focus
+// loss the change itself causes soon after is no pause.
+void NoteDisplaySwitched();
 // Dims `target` and writes "Paused" and how to go on over its middle. Called by DrawFrame in
 // the first frame of a pause, over the last frame of play.
 void DrawPauseScreen(BITMAP* target);

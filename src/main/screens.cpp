@@ -3,12 +3,14 @@
 
 #include <allegro.h>
 
+#include <atomic>
 #include <iostream>
 #include <stdexcept>
 
 #include "actors/keynames.h"
 #include "actors/usrInput.h"
 #include "graphics/display.h"
+#include "main/game.h"
 #include "main/signals.h"
 #include "main/startup.h"
 
@@ -20,28 +22,53 @@ void Centred(BITMAP* target, const char* text, int x, int y, int colour) {
 
 bool IsEsc(int k) { return (k >> 8) == KEY_ESC; }
 
-bool IsDisplaySwitch(int k) {
-  const int code = k >> 8;
-  const bool alt = key[KEY_ALT] || key[KEY_ALTGR] || (key_shifts & KB_ALT_FLAG);
-  return (code == KEY_ENTER || code == KEY_ENTER_PAD) && alt;
+bool IsEnter(int scancode) { return scancode == KEY_ENTER || scancode == KEY_ENTER_PAD; }
+
+// Alt+Enters seen as they entered Allegro's key buffer, where they are not put.
+std::atomic<int> DisplaySwitchesAsked{0};
+
+// Called by Allegro on its input thread as each key goes into the buffer. The buffer keeps no
+// modifier state, and by the time the key is read Alt may be up (a macro or a remote desktop
+// sends all four events within a millisecond), so Alt is judged here, in the order the events
+// came.
+int TakeDisplaySwitch(int key, int* scancode) {
+  if ((key_shifts & KB_ALT_FLAG) && IsEnter(*scancode)) {
+    DisplaySwitchesAsked.fetch_add(1);
+    *scancode = 0;
+    return 0;  // with a zero scancode: the key is left out of the buffer
+  }
+  return key;
 }
+
+// Holds the callback while a screen waits for a key.
+struct TDisplaySwitchWatch {
+  TDisplaySwitchWatch() {
+    DisplaySwitchesAsked = 0;
+    keyboard_ucallback = TakeDisplaySwitch;
+  }
+  ~TDisplaySwitchWatch() { keyboard_ucallback = nullptr; }
+};
 
 // Waits for the next key, as readkey does, but gives up (false) once a signal asks the
 // program to end. Alt+Enter is no key for the screen: it switches between full screen and a
 // window, and the screen's picture (BackBuffer) comes back at once.
 bool NextKey(int& k) {
-  for (;;) {
-    while (!keypressed()) {
-      if (QuitRequested()) return false;
-      rest(1);
-    }
-    k = readkey();
+  TDisplaySwitchWatch watch;
+  while (!keypressed()) {
     if (QuitRequested()) return false;
-    if (!IsDisplaySwitch(k)) return true;
-    SwitchDisplay();
-    // The key repeats that piled up while the mode changed would switch it back and forth.
-    clear_keybuf();
+    if (DisplaySwitchesAsked.exchange(0) > 0) {
+      SwitchDisplay();
+      NoteDisplaySwitched();
+      // The key repeats that piled up while the mode changed would switch it back and forth.
+      clear_keybuf();
+      DisplaySwitchesAsked = 0;
+    }
+    rest(1);
   }
+  // A focus loss before the key that starts a game is not one during it.
+  ForgetFocusLoss();
+  k = readkey();
+  return !QuitRequested();
 }
 
 // A key that names nothing is shown as such, so the player sees that it is not bound.

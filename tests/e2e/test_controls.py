@@ -156,6 +156,67 @@ def test_pause_stops_the_game_dims_it_and_p_goes_on(ctx):
         game.leave(0)
 
 
+def test_every_press_of_pause_or_p_toggles_the_pause(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed") as game:
+        game.wait_window()
+        game.start_game(1)
+        # Allegro reports Pause down from one press until the next, P as any key.
+        for number, (key, paused) in enumerate([("Pause", True), ("Pause", False), ("p", True),
+                                                ("p", False), ("Pause", True), ("p", False)]):
+            game.press(key)
+            what = "%s after press %d (%s)" % ("the pause" if paused else "play", number + 1, key)
+            game.wait_screen(is_paused if paused else is_playing, what, timeout=5)
+            time.sleep(0.4)
+            check(is_paused(game.screenshot()) == paused, "%s did not last" % what)
+        game.press("Escape")
+        game.wait_screen(is_title, "the title", timeout=20)
+        game.leave(0)
+
+
+def test_fast_alt_enter_on_the_title_starts_no_game(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed") as game:
+        game.wait_window()
+        game.wait_screen(is_title, "the title")
+        for _ in range(20):
+            # All four events at once, as a macro or a remote desktop sends them.
+            game._xdotool("key", "--delay", "0", "alt+Return")
+            time.sleep(0.3)
+        time.sleep(1.5)
+        check(not harness.room_grids(game.stdout), "Alt+Enter started a game: %r" % game.stdout)
+        check(game.running(), "the game ended")
+        game.wait_window()
+        harness.wait_until(lambda: is_title(game.screenshot()) or
+                           is_title(game.fullscreen_picture()), 10, "the title")
+
+
+def test_a_focus_loss_just_after_return_brings_the_game_up_paused(ctx):
+    if not shutil.which("xmessage"):
+        raise Skip("xmessage (x11-utils) is needed for a second window to take the focus")
+    with ctx.display() as display, ctx.start(display, "-windowed") as game:
+        game.wait_window()
+        game.wait_screen(is_title, "the title")
+        with other_window(display, game, "+700+500") as other_id:
+            game.key_down("d")
+            game.key("Return")
+            time.sleep(0.15)  # in the fade into the game
+            game._xdotool("windowfocus", "--sync", other_id)
+            game._xdotool("keyup", "d")
+            game.wait_stdout(harness.room_grids, "the level")
+            first = game.wait_screen(lambda s: not is_title(s) and harness.anything_drawn(s),
+                                     "the first frame")
+            check(is_paused(first) or is_paused(game.wait_screen(is_paused, "the pause", 5)),
+                  "the game came up unpaused")
+            game.focus()
+            game.press("p")
+            game.wait_screen(is_playing, "the game after P")
+            # "d" counted as let go: the knight does not walk off east by himself.
+            time.sleep(1.5)
+            check(still(game, 1.0), "something moves: the knight walks on by himself")
+        game.press("Escape")
+        game.wait_screen(is_title, "the title", timeout=20)
+        game.leave(0)
+
+
 @contextlib.contextmanager
 def other_window(display, game, geometry):
     """A second window (xmessage) on the display while the block runs; yields its id."""
@@ -493,6 +554,9 @@ def test_digi_volume_makes_it_quieter_and_digi_card_0_silent(ctx):
 if __name__ == "__main__":
     harness.main([
         test_pause_stops_the_game_dims_it_and_p_goes_on,
+        test_every_press_of_pause_or_p_toggles_the_pause,
+        test_fast_alt_enter_on_the_title_starts_no_game,
+        test_a_focus_loss_just_after_return_brings_the_game_up_paused,
         test_losing_the_focus_pauses_and_lets_go_of_a_held_key,
         test_losing_the_focus_in_full_screen_pauses_too,
         test_the_close_button_ends_the_program_from_every_screen,

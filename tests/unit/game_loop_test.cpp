@@ -513,6 +513,31 @@ TEST_F(WholeGame, F12HeldFromOneGameIntoTheNextIsNoNewPress) {
   EXPECT_FALSE(Exists("shoot2.pcx"));
 }
 
+// The focus lost at any frame of the fade into a game, with a key held from the title: the
+// game comes up paused, and the key counts as let go.
+TEST_F(WholeGame, AFocusLossDuringTheFadeIntoAGameComesUpPausedWithEveryKeyLetGo) {
+  for (const int lostAt : {1, FADE_FRAMES / 2, FADE_FRAMES}) {
+    SCOPED_TRACE(lostAt);
+    static int lossFrame;
+    lossFrame = lostAt;
+    SetKey(KEY_D, true);
+    SetKey(KEY_ESC, false);
+    Frames = 0;
+    Script = [](int frame) {
+      if (frame == lossFrame) NoteFocusLost();
+      if (frame == FADE_FRAMES + 1) {
+        EXPECT_TRUE(Paused);
+        EXPECT_EQ(0, key[KEY_D]);
+      }
+      if (frame == FADE_FRAMES + 3) SetKey(KEY_ESC, true);
+    };
+    PlayGame();
+    EXPECT_EQ(FADE_FRAMES + 4, Frames);  // the frame after Esc too
+  }
+  SetKey(KEY_ESC, false);
+  Paused = false;
+}
+
 // Any key that acts once per press, already down when a game starts (it may have started the
 // game from the title screen): nothing happens until it is let go and pressed again.
 struct THeldKey {

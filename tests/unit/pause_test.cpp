@@ -61,12 +61,10 @@ class PauseTest : public ::testing::Test {
   int32_t Screenshots = 0;
 };
 
-class PauseKeys : public PauseTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(PauseKeys, APressPausesAndTheNextGoesOn) {
+TEST_F(PauseTest, APressOfPPausesAndTheNextGoesOn) {
   Step(3);
   ASSERT_EQ(3, HeroUpdates);
-  Tap(GetParam());
+  Tap(KEY_P);
   EXPECT_TRUE(Paused);
   const int heroes = HeroUpdates, monsters = MonsterUpdates;
   Step(50);
@@ -74,19 +72,47 @@ TEST_P(PauseKeys, APressPausesAndTheNextGoesOn) {
   EXPECT_EQ(heroes, HeroUpdates);
   EXPECT_EQ(monsters, MonsterUpdates);
   // Holding the key does not flicker the pause on and off.
-  SetKey(GetParam(), true);
+  SetKey(KEY_P, true);
   Step(20);
   EXPECT_FALSE(Paused);
-  SetKey(GetParam(), false);
+  SetKey(KEY_P, false);
   Step(20);
   EXPECT_FALSE(Paused);
   EXPECT_EQ(heroes + 40, HeroUpdates);
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, PauseKeys, ::testing::Values(KEY_P, KEY_PAUSE),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == KEY_P ? "P" : "Pause");
-                         });
+// Allegro's X11 driver reports the Pause key down from one press until the next: a press that
+// reads as the key going up is a press all the same.
+TEST_F(PauseTest, EveryPressOfPauseOrPTogglesThePause) {
+  struct TPress {
+    int Key;
+    bool PausedAfter;
+  };
+  const TPress presses[] = {{KEY_PAUSE, true}, {KEY_PAUSE, false}, {KEY_P, true},
+                            {KEY_P, false},    {KEY_PAUSE, true},  {KEY_P, false}};
+  int n = 0;
+  for (const TPress& press : presses) {
+    if (press.Key == KEY_PAUSE) {
+      SetKey(KEY_PAUSE, key[KEY_PAUSE] == 0);
+      // The state stays as it is until the next press: no flicker meanwhile.
+      Step(20);
+    } else {
+      Tap(KEY_P);
+    }
+    EXPECT_EQ(press.PausedAfter, Paused) << "after press " << n;
+    ++n;
+  }
+}
+
+TEST_F(PauseTest, PauseReportedAsAnOrdinaryKeyPausesOnItsPressAndGoesOnAtItsRelease) {
+  // A driver that reports the key's press and release: each change still counts once.
+  SetKey(KEY_PAUSE, true);
+  Step(3);
+  EXPECT_TRUE(Paused);
+  SetKey(KEY_PAUSE, false);
+  Step(3);
+  EXPECT_FALSE(Paused);
+}
 
 TEST_F(PauseTest, GoingOnDropsTheTicksThatPassedWhilePaused) {
   Tap(KEY_P);
