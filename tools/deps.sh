@@ -5,7 +5,7 @@ PACKAGES=(cmake g++ make pkg-config liballegro4-dev libx11-dev libgtest-dev libb
           xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 cppcheck
           clang libclang-rt-14-dev sox
           dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff-base
-          libpng-dev debhelper devscripts xauth git clang-format procps ccache)
+          libpng-dev debhelper devscripts xauth git clang-format procps ccache openbox)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

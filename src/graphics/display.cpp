@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
+#include "graphics/desktop_window.h"
 #include "graphics/scale.h"
 #include "main/config.h"
 #include "main/signals.h"
@@ -45,10 +47,6 @@ void ShowBackBuffer() {
   Shown.Present(screen, BackBuffer.get(), ShownScale);
 }
 
-int SetAllegroMode(bool fullscreen, int w, int h) {
-  return set_gfx_mode(fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, w, h, 0, 0);
-}
-
 // The screen takes the desktop's depth, so that Allegro has nothing to convert on the way to
 // the window; a palette desktop (or one Allegro cannot read) gets a 32-bit mode instead, which
 // Allegro converts for the window.
@@ -62,11 +60,43 @@ void DesktopSize(int& w, int& h) {
   if (get_desktop_resolution(&w, &h) != 0 || w <= 0 || h <= 0) w = h = 0;
 }
 
+// Full screen at the desktop's size is, unless the configuration asks for Allegro's exclusive
+// mode, a window that the window manager is asked to show full screen: nothing is grabbed, so
+// Alt+Tab and the desktop's keys go on working, and the window keeps its class and icons.
+int SetAllegroMode(bool fullscreen, int w, int h) {
+  int desktopW = 0, desktopH = 0;
+  DesktopSize(desktopW, desktopH);
+  const bool onDesktop = fullscreen && FullscreenMode == TFullscreenMode::Desktop &&
+                         w == desktopW && h == desktopH;
+  const bool exclusive = fullscreen && !onDesktop;
+  if (set_gfx_mode(exclusive ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, w, h, 0, 0) !=
+      0) {
+    return -1;
+  }
+  if (system_driver && system_driver->id == SYSTEM_XWINDOWS) {
+    DressWindow(exclusive ? TWindowDress::IconsOnly
+                          : onDesktop ? TWindowDress::Fullscreen : TWindowDress::Framed,
+                w, h);
+  }
+  return 0;
+}
+
+// Said once a run, however often the window comes back.
+void TellScaleFit(int asked, int desktopW, int desktopH) {
+  static bool told = false;
+  const int used = WindowScale(asked, desktopW, desktopH);
+  if (told || used == asked || asked < 1) return;
+  told = true;
+  std::cerr << "scale " << asked << " does not fit a " << desktopW << "x" << desktopH
+            << " desktop; using " << used << std::endl;
+}
+
 // Tries the modes of one kind in order; true once one is set.
 bool OpenDisplay(bool fullscreen) {
   int desktopW = 0, desktopH = 0;
   DesktopSize(desktopW, desktopH);
   const int depth = ChooseScreenDepth();
+  if (!fullscreen) TellScaleFit(Scale, desktopW, desktopH);
   for (const TModeChoice& choice : ModeChoices(fullscreen, Scale, desktopW, desktopH)) {
     set_color_depth(depth);
     const bool set = SetScreenMode(choice.Fullscreen, choice.Width, choice.Height) == 0;
@@ -101,14 +131,18 @@ std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, i
     if (desktopW != PICTURE_W || desktopH != PICTURE_H)
       choices.push_back({true, PICTURE_W, PICTURE_H, 1});
   }
-  int n = scale >= 1 ? scale : 1;
-  if (scale == SCALE_AUTO && desktopW > 0 && desktopH > 0) {
-    // Within 90 % of the desktop both ways, leaving room for the desktop's panels and frames.
-    n = FittingScale(desktopW * 9 / 10, desktopH * 9 / 10, PICTURE_W, PICTURE_H);
-  }
+  const int n = WindowScale(scale, desktopW, desktopH);
   choices.push_back({false, PICTURE_W * n, PICTURE_H * n, n});
   if (n > 1) choices.push_back({false, PICTURE_W, PICTURE_H, 1});
   return choices;
+}
+
+int WindowScale(int scale, int desktopW, int desktopH) {
+  const int asked = scale >= 1 ? scale : 1;
+  if (desktopW <= 0 || desktopH <= 0) return asked;
+  // Within 90 % of the desktop both ways, leaving room for the desktop's panels and frames.
+  const int fitting = FittingScale(desktopW * 9 / 10, desktopH * 9 / 10, PICTURE_W, PICTURE_H);
+  return scale == SCALE_AUTO ? fitting : std::min(asked, fitting);
 }
 
 int DisplayScale() { return ShownScale; }
@@ -168,6 +202,7 @@ void FadeOut(int step) {
 
 void CloseGraphics() {
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+  CloseDesktopConnection();
   BackBuffer.reset();
   Shown = TShownPicture();
   ShownScale = 1;

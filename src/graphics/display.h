@@ -23,9 +23,13 @@ struct TModeChoice {
 // The modes to try in order for a full-screen display or a window, with the Scale setting
 // (config.h) and the desktop's size (0 x 0 when unknown). Full screen: the desktop's own size
 // at the largest scale that fits (no larger than a number the setting gives), then 640 x 480,
-// then the window's modes. A window: 640 N x 480 N for the setting's N (1 by default; "auto"
-// the largest within 90 % of the desktop), then 640 x 480.
+// then the window's modes. A window: 640 N x 480 N for WindowScale's N, then 640 x 480.
 std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, int desktopH);
+// The window's scale for the Scale setting on a desktop of that size (0 x 0 when unknown): the
+// setting's number (1 by default), but no larger than fits within 90 % of the desktop both
+// ways; for "auto" the largest that does. Called by ModeChoices; when it is smaller than the
+// number asked for, opening the window says so once on the error stream.
+int WindowScale(int scale, int desktopW, int desktopH);
 // How a mode is set: set_gfx_mode with Allegro's autodetected full-screen or windowed driver,
 // 0 on success. Tests point it elsewhere to set modes without a display.
 extern int (*SetScreenMode)(bool fullscreen, int w, int h);

@@ -11,6 +11,8 @@
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;
 std::string DataPath = "./";
+TFullscreenMode FullscreenMode = TFullscreenMode::Desktop;
+TScreenshotFormat ScreenshotFormat = TScreenshotFormat::Pcx;
 
 namespace {
 
@@ -85,6 +87,15 @@ std::string ConfigFilePath(const std::string& exePath) {
   return folder + name + ".cfg";
 }
 
+void LoadDesktopSettings() {
+  const char* mode = get_config_string("graphics", "fullscreen_mode", "desktop");
+  FullscreenMode = std::strcmp(mode, "exclusive") == 0 ? TFullscreenMode::Exclusive
+                                                       : TFullscreenMode::Desktop;
+  const char* format = get_config_string("screenshot", "format", "pcx");
+  ScreenshotFormat = std::strcmp(format, "png") == 0 ? TScreenshotFormat::Png
+                                                     : TScreenshotFormat::Pcx;
+}
+
 void LoadConfig(int argc, char** argv) {
   // Allegro keeps its own copy of the path.
   const std::string path = ConfigFilePath(ExecutablePath(argc, argv));
@@ -92,6 +103,7 @@ void LoadConfig(int argc, char** argv) {
 
   Fullscreen = std::strcmp(get_config_string("graphics", "fullscreen", "true"), "true") == 0;
   Scale = ParseScale(get_config_string("graphics", "scale", ""));
+  LoadDesktopSettings();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-windowed") == 0) Fullscreen = false;
     if (std::strcmp(argv[i], "-fullscreen") == 0) Fullscreen = true;

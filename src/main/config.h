@@ -15,6 +15,18 @@ extern int Scale;
 // What a scale value in the file or on the command line means: "auto", or plain decimal digits
 // from 1 to MAX_SCALE ("02" is 2); anything else counts as SCALE_DEFAULT.
 int ParseScale(const char* value);
+// [graphics] fullscreen_mode: how full screen is made. Desktop: a borderless window at the
+// desktop's size that the window manager shows full screen, nothing grabbed. Exclusive:
+// Allegro's own full-screen window, which holds the keyboard (for a desktop without a window
+// manager). Read by the display.
+enum class TFullscreenMode { Desktop, Exclusive };
+extern TFullscreenMode FullscreenMode;
+// [screenshot] format: the file F12 writes, shoot<N>.pcx (the default) or shoot<N>.png.
+enum class TScreenshotFormat { Pcx, Png };
+extern TScreenshotFormat ScreenshotFormat;
+// Reads both from the configuration Allegro has installed; a value that is none of the
+// names counts as the default. Called by LoadConfig.
+void LoadDesktopSettings();
 // Prefix put before every data file name; always "./".
 extern std::string DataPath;
 

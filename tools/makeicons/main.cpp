@@ -99,6 +99,40 @@ void WritePng(const TPicture& icon, const std::string& path) {
 
 // The window's icon is Allegro's X11 icon, XPM data linked into the game.
 constexpr int WINDOW_ICON_SIZE = 48;
+// The sizes the window also offers as _NET_WM_ICON, which docks and task switchers read.
+constexpr int NET_WM_ICON_SIZES[] = {48, 256};
+
+// _NET_WM_ICON's layout: for each size its width and height, then its pixels row by row, each
+// 0xAARRGGBB, not premultiplied.
+void WriteArgbIcons(std::ostream& out) {
+  std::vector<unsigned long> values;
+  for (int size : NET_WM_ICON_SIZES) {
+    const TPicture icon = DrawIcon(size);
+    values.push_back(static_cast<unsigned long>(size));
+    values.push_back(static_cast<unsigned long>(size));
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const TPixel& p = icon.At(x, y);
+        auto channel = [](float c) {
+          return static_cast<unsigned long>(std::lround(std::clamp(c, 0.0f, 255.0f)));
+        };
+        values.push_back(channel(p.A * 255.0f) << 24 | channel(p.R) << 16 | channel(p.G) << 8 |
+                         channel(p.B));
+      }
+    }
+  }
+  // Declared first, as the game declares them: a const object is otherwise the file's own.
+  out << "extern const unsigned long ZarvedelWindowIconArgb[];\n";
+  out << "extern const int ZarvedelWindowIconArgbLength;\n";
+  out << "const unsigned long ZarvedelWindowIconArgb[] = {\n";
+  for (size_t i = 0; i < values.size(); ++i) {
+    char value[16];
+    std::snprintf(value, sizeof(value), "0x%08lX,", values[i]);
+    out << (i % 8 == 0 ? "    " : " ") << value << (i % 8 == 7 ? "\n" : "");
+  }
+  out << "\n};\n";
+  out << "const int ZarvedelWindowIconArgbLength = " << values.size() << ";\n";
+}
 
 void WriteXpmSource(const TPicture& icon, const std::string& path) {
   // Two characters a pixel from 64 that need no escaping in a C string: room for 4096 colours,
@@ -140,6 +174,7 @@ void WriteXpmSource(const TPicture& icon, const std::string& path) {
   }
   for (const std::string& row : rows) out << "    \"" << row << "\",\n";
   out << "};\n";
+  WriteArgbIcons(out);
   if (!out) throw std::runtime_error("Can't write " + path);
 }
 

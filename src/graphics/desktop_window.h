@@ -1,0 +1,19 @@
+// The game window as the desktop sees it: its icons for docks and task switchers, and full
+// screen as a borderless window the window manager shows over everything (EWMH).
+#pragma once
+
+// The window's icons as _NET_WM_ICON holds them (each size's width, height and 0xAARRGGBB
+// pixels), or null for none; set by main before RunProgram.
+extern const unsigned long* WindowIconArgb;
+extern int WindowIconArgbLength;
+
+// How the window is to show: framed, as an ordinary window; borderless and full screen; or in
+// Allegro's exclusive full screen, where it only carries the icons.
+enum class TWindowDress { Framed, Fullscreen, IconsOnly };
+// Called by the display after each mode it sets on an X display, with the size of the mode:
+// finds Allegro's window, gives it the icons, and dresses it as asked (the window manager is
+// asked through EWMH to show it full screen). A window that cannot be found is left as Allegro
+// made it.
+void DressWindow(TWindowDress dress, int width, int height);
+// Called by CloseGraphics: closes the connection DressWindow opened.
+void CloseDesktopConnection();
