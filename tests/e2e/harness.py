@@ -466,14 +466,27 @@ class Game:
                   env=self.display.env()).decode()
         return "IsViewable" in out
 
+    def is_fullscreen(self):
+        """True when the game covers the display: Allegro's exclusive full screen, which leaves
+        the "Zarvedel" window unmapped, or that window itself mapped at the display's size
+        with no frame, as the desktop full screen makes it."""
+        if not self.mapped():
+            return True
+        out = run(["xwininfo", "-display", self.display.name, "-id", self.window_id],
+                  env=self.display.env()).decode()
+        values = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(-?\d+)\s*$", out, re.M))
+        size = self._xdotool("getdisplaygeometry").decode().split()
+        return (values.get("Absolute upper-left X"), values.get("Absolute upper-left Y"),
+                values.get("Width"), values.get("Height")) == ("0", "0", size[0], size[1])
+
     def fullscreen_picture(self):
         """The 640 x 480 picture centred on the display, where full-screen mode puts it."""
         shot = self.display.screenshot()
         return shot.crop((shot.width - 640) // 2, (shot.height - 480) // 2, 640, 480)
 
     def focus(self):
-        # A full-screen game grabs the keyboard and its named window is not viewable; the keys
-        # reach it all the same.
+        # In Allegro's exclusive full screen the game grabs the keyboard and its named window
+        # is not viewable; the keys reach it all the same.
         self._xdotool("windowfocus", "--sync", self.window_id, check_status=False)
 
     def key(self, *keys, delay_ms=60):

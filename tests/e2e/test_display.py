@@ -104,7 +104,7 @@ def test_full_screen_shows_the_f12_picture_scaled_up_in_the_middle(ctx):
             game.wait_window()
             game.wait_screen(is_title, "the title", timeout=30)
             check_settled(game, scale, "the title")
-            check(not game.mapped(), "a window was shown")
+            check(game.is_fullscreen(), "a window was shown")
             game.start_game(1)
             time.sleep(0.5)
             # Paused, the screen holds still while it is compared with the picture F12 writes.
@@ -237,14 +237,14 @@ def test_alt_enter_switches_on_the_title_and_in_play_keeping_the_game(ctx):
     with ctx.display(size="1920x1080x24") as display, ctx.start(display) as game:
         game.wait_window()
         game.wait_screen(is_title, "the title full screen", timeout=30)
-        check(not game.mapped(), "a window at the start")
+        check(game.is_fullscreen(), "a window at the start")
         # On the title: a window with the title at once, and no game started.
         alt_enter(game)
         harness.wait_until(game.mapped, 5, "the window")
         game.wait_screen(is_title, "the title in the window", timeout=3)
         check(game.geometry() == (640, 480), "window %dx%d" % game.geometry())
         alt_enter(game)
-        harness.wait_until(lambda: not game.mapped(), 5, "full screen again")
+        harness.wait_until(lambda: game.is_fullscreen(), 5, "full screen again")
         game.wait_screen(is_title, "the title full screen again", timeout=3)
         check(harness.room_grids(game.stdout) == [], "Alt+Enter started a game")
 
@@ -259,7 +259,7 @@ def test_alt_enter_switches_on_the_title_and_in_play_keeping_the_game(ctx):
         during = game.wait_screen(lambda s: s.data == before.data, "the paused frame in the window", timeout=3)
         check_scaled(game.screen(), during, 1, "the game in the window")
         alt_enter(game)
-        harness.wait_until(lambda: not game.mapped(), 5, "full screen during play")
+        harness.wait_until(lambda: game.is_fullscreen(), 5, "full screen during play")
         game.wait_screen(lambda s: s.data == before.data, "the paused frame full screen", timeout=3)
         # Going on, the knight walks the same level.
         game.press("p")
@@ -274,8 +274,8 @@ def test_alt_enter_switches_on_the_title_and_in_play_keeping_the_game(ctx):
 
 def test_a_refused_desktop_mode_falls_back_to_640x480_then_a_window(ctx):
     cases = [
-        ("1920x1080f", False, "the picture unscaled in the middle of the display"),
-        ("1920x1080f,640x480f", True, "a 640x480 window"),
+        ("1920x1080", False, "the picture unscaled in the middle of the display"),
+        ("1920x1080,640x480f", True, "a 640x480 window"),
     ]
     for refused, windowed, what in cases:
         env = ctx.preloaded(ZARVEDEL_REFUSE_GFX_SIZE=refused)
@@ -286,7 +286,7 @@ def test_a_refused_desktop_mode_falls_back_to_640x480_then_a_window(ctx):
                 check(game.mapped() and game.geometry() == (640, 480), "no %s with %s refused" % (what, refused))
             else:
                 harness.wait_until(lambda: is_title(game.fullscreen_picture()), 30, what)
-                check(not game.mapped(), "a window with %s refused" % refused)
+                check(game.is_fullscreen(), "a window with %s refused" % refused)
             game.leave(0, " with %s refused" % refused)
     # Nothing at all: the message of old.
     env = ctx.preloaded(ZARVEDEL_REFUSE_GFX_SIZE="1920x1080,640x480")

@@ -77,7 +77,7 @@ def test_garbage_settings_start_full_screen_and_play(ctx):
         with game:
             game.wait_window()
             harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20, "the full-screen title")
-            check(not game.mapped(), "a window was shown; full screen is the default")
+            check(game.is_fullscreen(), "a window was shown; full screen is the default")
             game.key("Return")
             game.wait_stdout(lambda out: harness.room_grids(out), "the room grid")
             game.hold(["d"], 0.5)

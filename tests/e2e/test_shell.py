@@ -161,7 +161,7 @@ def test_fullscreen_or_window_from_the_file_and_the_arguments(ctx):
             if fullscreen:
                 harness.wait_until(lambda: harness.is_title(game.fullscreen_picture()), 15,
                                    "the title in the middle of the display (%s)" % what)
-                check(not game.mapped(), "a window was shown with %s" % what)
+                check(game.is_fullscreen(), "a window was shown with %s" % what)
             else:
                 game.wait_screen(is_title, "the title in the window (%s)" % what)
                 check(game.mapped() and game.geometry() == (640, 480), "no 640x480 window with %s" % what)

@@ -159,7 +159,7 @@ TEST(ModeChoices, FullScreenAtTheDesktopsSizeThen640x480ThenAWindow) {
        "full 3840x2160 at 3; full 640x480 at 1; window 1920x1440 at 3; " + window1},
       {true, 1, 3840, 2160, "full 3840x2160 at 1; full 640x480 at 1; " + window1},
       {true, 8, 1920, 1080,
-       "full 1920x1080 at 2; full 640x480 at 1; window 5120x3840 at 8; " + window1},
+       "full 1920x1080 at 2; full 640x480 at 1; window 1280x960 at 2; " + window1},
       // The desktop is the picture's size: one full-screen mode.
       {true, D, 640, 480, "full 640x480 at 1; " + window1},
       // Smaller than the picture, or not known: the old 640 x 480 mode.
@@ -169,7 +169,11 @@ TEST(ModeChoices, FullScreenAtTheDesktopsSizeThen640x480ThenAWindow) {
       {false, D, 1920, 1080, window1},
       {false, 1, 1920, 1080, window1},
       {false, 2, 1920, 1080, "window 1280x960 at 2; " + window1},
-      {false, 4, 1024, 768, "window 2560x1920 at 4; " + window1},
+      // A number too large for 90 % of the desktop: the largest that fits; unknown, as asked.
+      {false, 4, 1024, 768, window1},
+      {false, 3, 1920, 1080, "window 1280x960 at 2; " + window1},
+      {false, 3, 2560, 1600, "window 1920x1440 at 3; " + window1},
+      {false, 8, 0, 0, "window 5120x3840 at 8; " + window1},
       // auto: the largest within 90 % of the desktop both ways.
       {false, A, 1920, 1080, "window 1280x960 at 2; " + window1},
       {false, A, 1400, 1050, "window 640x480 at 1; "},

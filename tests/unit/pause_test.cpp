@@ -228,10 +228,20 @@ TEST_F(PadPause, ThePadsStartButtonPausesAndGoesOn) {
   EXPECT_FALSE(Paused);
 }
 
-// Kept down from the game before, P, Pause or the pad's button is no press when the next game
-// starts; let go and pressed again, it pauses.
+// Kept down from the game before, P or the pad's button is no press when the next game starts;
+// let go and pressed again, it pauses. Pause, down since a press in the game before, pauses at
+// the next press, which reads as its release.
 TEST_F(PadPause, AKeyOrButtonHeldWhenAGameStartsIsNoPress) {
-  for (const int code : {static_cast<int>(KEY_P), static_cast<int>(KEY_PAUSE), -1}) {
+  Paused = true;
+  SetKey(KEY_PAUSE, true);
+  RestartPause();
+  Step(10);
+  EXPECT_FALSE(Paused);
+  SetKey(KEY_PAUSE, false);
+  Step();
+  EXPECT_TRUE(Paused);
+  Settle();
+  for (const int code : {static_cast<int>(KEY_P), -1}) {
     SCOPED_TRACE(code < 0 ? "the pad's button" : "key " + std::to_string(code));
     const auto hold = [&](bool down) {
       if (code < 0) {
