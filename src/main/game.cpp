@@ -18,6 +18,7 @@
 #include "graphics/display.h"
 #include "graphics/light.h"
 #include "graphics/screenshot.h"
+#include "main/config.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -121,10 +122,11 @@ void StartLevel() {
 void TakeScreenshot(int32_t& counter) {
   constexpr int32_t LAST = std::numeric_limits<int32_t>::max();
   // Earlier games' pictures are kept: the first free number from the counter on is taken.
-  std::string name = "shoot" + std::to_string(counter) + ".pcx";
+  const std::string extension = ScreenshotFormat == TScreenshotFormat::Png ? ".png" : ".pcx";
+  std::string name = "shoot" + std::to_string(counter) + extension;
   while (FileExists(name) && counter < LAST) {
     ++counter;
-    name = "shoot" + std::to_string(counter) + ".pcx";
+    name = "shoot" + std::to_string(counter) + extension;
   }
   SaveScreenshot(name);
   if (counter < LAST) ++counter;

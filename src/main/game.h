@@ -20,8 +20,8 @@ void PlayGame();
 void NewGameLists();
 // Builds the tile set and generates a fresh level. Called by PlayGame at the start of a game.
 void StartLevel();
-// The F12 action: writes the picture last shown to the first free "shoot<N>.pcx" from
-// `counter` on, at 640 x 480 whatever the scale.
+// The F12 action: writes the picture last shown to the first free "shoot<N>.pcx" (".png" with
+// ScreenshotFormat png) from `counter` on, at 640 x 480 whatever the scale.
 void TakeScreenshot(int32_t& counter);
 
 // A key that acts once per press. While a key is held the X server repeats it as a release and

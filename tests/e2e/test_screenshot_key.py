@@ -1,5 +1,5 @@
 # F12 held down under the X server's own key repeat, or from one game into the next: one
-# press, one picture.
+# press, one picture; PNG pictures when the configuration asks for them.
 import glob
 import os
 import sys
@@ -73,6 +73,30 @@ def test_f12_held_into_the_next_game_makes_no_picture(ctx):
         game.leave(0)
 
 
+def test_png_format_writes_png_pictures_an_image_viewer_opens(ctx):
+    config = "[graphics]\nfullscreen = false\n[screenshot]\nformat = png\n"
+    with ctx.display() as display, ctx.start(display, config=config) as game:
+        game.wait_window()
+        game.start_game(1)
+        game.press("p")
+        shown = game.wait_screen(lambda s: not is_title(s) and s.count(harness.WHITE) > 100,
+                                 "the pause screen")
+        game.press("F12")
+        written(game, "shoot0.png")
+        time.sleep(0.3)
+        with open(game.file("shoot0.png"), "rb") as f:
+            check(f.read(8) == b"\x89PNG\r\n\x1a\n", "shoot0.png is no PNG file")
+        picture = harness.Image.load(game.file("shoot0.png"))
+        check((picture.width, picture.height) == (640, 480), "the picture is %dx%d"
+              % (picture.width, picture.height))
+        check(picture.data == shown.data, "the picture is not what the screen shows")
+        check(pictures(game) == [], "a PCX file was written too: %s" % pictures(game))
+        game.press("Escape")
+        game.wait_screen(is_title, "the title", timeout=20)
+        game.leave(0)
+
+
 if __name__ == "__main__":
     harness.main([test_holding_f12_with_key_repeat_makes_one_picture,
-                  test_f12_held_into_the_next_game_makes_no_picture])
+                  test_f12_held_into_the_next_game_makes_no_picture,
+                  test_png_format_writes_png_pictures_an_image_viewer_opens])

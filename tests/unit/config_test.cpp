@@ -162,6 +162,35 @@ TEST_F(ConfigTest, TheFileBecomesAllegrosConfiguration) {
   EXPECT_EQ(0, get_config_int("sound", "digi_card", -1));
 }
 
+TEST_F(ConfigTest, FullScreenModeAndScreenshotFormatFromTheFile) {
+  struct TCase {
+    std::string file;
+    TFullscreenMode mode;
+    TScreenshotFormat format;
+  };
+  const TFullscreenMode D = TFullscreenMode::Desktop, X = TFullscreenMode::Exclusive;
+  const TScreenshotFormat PCX = TScreenshotFormat::Pcx, PNG = TScreenshotFormat::Png;
+  const std::vector<TCase> cases{
+      {"", D, PCX},
+      {"[graphics]\nfullscreen_mode = exclusive\n", X, PCX},
+      {"[graphics]\nfullscreen_mode = desktop\n[screenshot]\nformat = png\n", D, PNG},
+      {"[screenshot]\nformat = pcx\n", D, PCX},
+      // Anything else is the default.
+      {"[graphics]\nfullscreen_mode = exclusively\n[screenshot]\nformat = jpeg\n", D, PCX},
+      {"[graphics]\nfullscreen_mode =\n[screenshot]\nformat = PNG!\n", D, PCX},
+  };
+  for (const TCase& c : cases) {
+    FullscreenMode = c.mode == D ? X : D;  // so that the default must be set, not left
+    ScreenshotFormat = c.format == PCX ? PNG : PCX;
+    WriteConfig(c.file);
+    Load({});
+    EXPECT_EQ(c.mode == D, FullscreenMode == D) << c.file;
+    EXPECT_EQ(c.format == PNG, ScreenshotFormat == PNG) << c.file;
+  }
+  ScreenshotFormat = PCX;
+  FullscreenMode = D;
+}
+
 TEST_F(ConfigTest, AnUnusableFileMeansDefaults) {
   const std::string path = WriteConfig("");
   std::remove(path.c_str());

@@ -1,6 +1,7 @@
 // The game loop: pacing and catch-up, Esc and F12 once per step, the update pass, release of the lists.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
+#include "main/config.h"
 #include "main/game.h"
 #include "main/startup.h"
 #include "testkit.h"
@@ -325,6 +327,60 @@ TEST_F(Screenshots, ThePictureHasTheShadesTheScreensDepthShows) {
       EXPECT_EQ(getb_depth(depth, shown), getb(pixel)) << depth << " bits, colour " << i;
     }
   }
+}
+
+// A PNG file's pixels as 0xRRGGBB, read through libpng; empty when it is no PNG.
+std::vector<uint32_t> ReadPng(const std::string& name, int& w, int& h) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> pixels;
+  if (!png_image_begin_read_from_file(&image, name.c_str())) return pixels;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return pixels;
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    pixels.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
+  }
+  return pixels;
+}
+
+TEST_F(Screenshots, PngFormatWritesPngFilesWithTheSameNumbersAndShades) {
+  const int colours[][3] = {{10, 200, 30}, {255, 255, 255}, {7, 3, 250}, {129, 66, 1}};
+  for (int i = 0; i < 4; ++i) {
+    rectfill(BackBuffer.get(), 0, 120 * i, 639, 120 * i + 119,
+             makecol(colours[i][0], colours[i][1], colours[i][2]));
+  }
+  ScreenshotFormat = TScreenshotFormat::Png;
+  std::ofstream("shoot1.png") << "an earlier game's";
+  int32_t counter = 0;
+  const char* names[] = {"shoot0.png", "shoot2.png", "shoot3.png", "shoot4.png"};
+  int n = 0;
+  for (const int depth : {15, 16, 24, 32}) {
+    UseScreen(depth);
+    TakeScreenshot(counter);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = ReadPng(names[n++], w, h);
+    ASSERT_EQ(640u * 480u, pixels.size()) << depth;
+    ASSERT_EQ(640, w);
+    ASSERT_EQ(480, h);
+    for (int i = 0; i < 4; ++i) {
+      const int shown = makecol_depth(depth, colours[i][0], colours[i][1], colours[i][2]);
+      const uint32_t expected = static_cast<uint32_t>(getr_depth(depth, shown) << 16 |
+                                                      getg_depth(depth, shown) << 8 |
+                                                      getb_depth(depth, shown));
+      EXPECT_EQ(expected, pixels[(120 * i + 60) * 640 + 320]) << depth << " bits, colour " << i;
+    }
+  }
+  ScreenshotFormat = TScreenshotFormat::Pcx;
+  EXPECT_EQ(5, counter);
+  EXPECT_EQ("an earlier game's", Read("shoot1.png"));
+  EXPECT_FALSE(Exists("shoot0.pcx"));
+  // PCX again: its own names are free from 0.
+  counter = 0;
+  TakeScreenshot(counter);
+  EXPECT_TRUE(Exists("shoot0.pcx"));
 }
 
 // What Allegro does to key[KEY_F12], one character per logic step: 'v' the key goes down or
