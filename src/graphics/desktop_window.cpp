@@ -27,6 +27,19 @@ namespace {
 Display* Connection = nullptr;
 Window GameWindow = 0;
 
+// The window's last size the window manager gave it, and when; Resized while it differs from
+// the mode's size.
+using TClock = std::chrono::steady_clock;
+int ModeW = 0, ModeH = 0, GivenW = 0, GivenH = 0;
+bool Resized = false;
+TClock::time_point ResizedAt;
+// Where the frame stood when a resize was taken: setting the mode maps the window anew, and
+// the window manager would place it afresh.
+bool KeepPlace = false;
+int KeptX = 0, KeptY = 0;
+// A drag sends a size for every step of the pointer; the mode follows once the size stands.
+constexpr auto RESIZE_SETTLE = std::chrono::milliseconds(150);
+
 // A window that goes while it is looked at (another client's) is no fault of the game's; any
 // error on this connection is noted and the request forgotten. Errors on Allegro's connection
 // go to the handler that was there.
@@ -139,6 +152,28 @@ void AllowSizes(int minW, int minH, int maxW, int maxH) {
   XSetWMNormalHints(Connection, GameWindow, &hints);
 }
 
+// The frame's outer top-left corner on the root window.
+bool FramePosition(int& x, int& y) {
+  Window child = 0;
+  if (!XTranslateCoordinates(Connection, GameWindow, DefaultRootWindow(Connection), 0, 0, &x, &y,
+                             &child)) {
+    return false;
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(Connection, GameWindow, Intern("_NET_FRAME_EXTENTS"), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &left, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count == 4) {
+    const long* extents = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+    x -= static_cast<int>(extents[0]);
+    y -= static_cast<int>(extents[2]);
+  }
+  if (data) XFree(data);
+  return true;
+}
+
 void AskFullscreenState(bool on) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -160,8 +195,14 @@ void DressWindow(TWindowDress dress, int width, int height) {
     if (!Connection) return;
   }
   TErrorsNoted errors;
-  if (!GameWindow || !HasName(GameWindow, "Zarvedel")) GameWindow = FindGameWindow();
+  if (!GameWindow || !HasName(GameWindow, "Zarvedel")) {
+    GameWindow = FindGameWindow();
+    if (GameWindow) XSelectInput(Connection, GameWindow, StructureNotifyMask);
+  }
   if (!GameWindow) return;
+  ModeW = width;
+  ModeH = height;
+  Resized = false;
   GiveIcons();
   if (dress == TWindowDress::Fullscreen) {
     AllowSizes(PICTURE_W, PICTURE_H, width, height);
@@ -175,11 +216,35 @@ void DressWindow(TWindowDress dress, int width, int height) {
   } else if (dress == TWindowDress::Framed) {
     SetFrame(true);
     if (WindowManagerRuns()) AskFullscreenState(false);
-    AllowSizes(width, height, width, height);
+    // Any size from the picture's up: the picture is shown at the largest scale that fits.
+    AllowSizes(PICTURE_W, PICTURE_H, 1 << 15, 1 << 15);
     XResizeWindow(Connection, GameWindow, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
+    // A window's gravity places the frame's corner where the window is asked to go.
+    if (KeepPlace) XMoveWindow(Connection, GameWindow, KeptX, KeptY);
   }
+  KeepPlace = false;
   XFlush(Connection);
+}
+
+bool TakeWindowResize(int& width, int& height) {
+  if (!Connection || !GameWindow) return false;
+  while (XPending(Connection) > 0) {
+    XEvent event;
+    XNextEvent(Connection, &event);
+    if (event.type != ConfigureNotify || event.xconfigure.window != GameWindow) continue;
+    GivenW = event.xconfigure.width;
+    GivenH = event.xconfigure.height;
+    Resized = GivenW != ModeW || GivenH != ModeH;
+    ResizedAt = TClock::now();
+  }
+  if (!Resized || TClock::now() - ResizedAt < RESIZE_SETTLE) return false;
+  Resized = false;
+  TErrorsNoted errors;
+  KeepPlace = FramePosition(KeptX, KeptY);
+  width = GivenW;
+  height = GivenH;
+  return true;
 }
 
 void CloseDesktopConnection() {
@@ -187,4 +252,5 @@ void CloseDesktopConnection() {
   XCloseDisplay(Connection);
   Connection = nullptr;
   GameWindow = 0;
+  Resized = false;
 }

@@ -15,5 +15,9 @@ enum class TWindowDress { Framed, Fullscreen, IconsOnly };
 // asked through EWMH to show it full screen). A window that cannot be found is left as Allegro
 // made it.
 void DressWindow(TWindowDress dress, int width, int height);
+// Called by the display before each frame and while a screen waits for a key: true once the
+// player has resized the framed window to another size than its mode's and the size has stood
+// still for a moment; `width` x `height` is then that size.
+bool TakeWindowResize(int& width, int& height);
 // Called by CloseGraphics: closes the connection DressWindow opened.
 void CloseDesktopConnection();

@@ -2,6 +2,7 @@
 #include "graphics/display.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
@@ -27,6 +28,9 @@ int ShownScale = 1;
 // only what changed.
 TShownPicture Shown;
 TClock::time_point NextFrame;
+// Read on Allegro's thread, when the focus goes.
+std::atomic<TClock::rep> ResizedAt{0};
+void NoteResized() { ResizedAt = TClock::now().time_since_epoch().count(); }
 
 // One sleep until the frame is due. Allegro's vsync() has no retrace to wait for under X and
 // polls its 70 Hz counter every millisecond instead. A frame that comes late is shown at once;
@@ -41,9 +45,12 @@ void WaitForFrameDue() {
   }
 }
 
+bool FollowWindowSize();
+
 void ShowBackBuffer() {
   WaitForFrameDue();
   if (!screen || !BackBuffer) return;
+  FollowWindowSize();
   Shown.Present(screen, BackBuffer.get(), ShownScale);
 }
 
@@ -113,7 +120,34 @@ bool OpenDisplay(bool fullscreen) {
   return false;
 }
 
+// A framed window the player resized: the mode takes its size, and the picture the largest
+// whole-number scale that fits, centred on black. True when the mode changed.
+bool FollowWindowSize() {
+  int w = 0, h = 0;
+  if (Fullscreen || !screen || !TakeWindowResize(w, h)) return false;
+  w = std::max(w, PICTURE_W);
+  h = std::max(h, PICTURE_H);
+  if (w == SCREEN_W && h == SCREEN_H) return false;
+  // Before and after: the focus goes while the mode is set, and comes back after it.
+  NoteResized();
+  set_color_depth(ChooseScreenDepth());
+  const bool set = SetScreenMode(false, w, h) == 0;
+  set_color_depth(COMPOSE_DEPTH);
+  NoteResized();
+  if (set) {
+    ShownScale = FittingScale(w, h, PICTURE_W, PICTURE_H);
+    Shown.Forget();
+  } else if (!OpenDisplay(false)) {
+    throw std::runtime_error("Can't set graphic mode!");
+  }
+  return true;
+}
+
 }  // namespace
+
+void KeepWindowFitted() {
+  if (FollowWindowSize() && BackBuffer) Shown.Present(screen, BackBuffer.get(), ShownScale);
+}
 
 void (*PresentFrame)() = ShowBackBuffer;
 int (*SetScreenMode)(bool fullscreen, int w, int h) = SetAllegroMode;
@@ -146,6 +180,11 @@ int WindowScale(int scale, int desktopW, int desktopH) {
 }
 
 int DisplayScale() { return ShownScale; }
+
+bool WindowResizedWithin(std::chrono::nanoseconds span) {
+  const TClock::rep at = ResizedAt.load();
+  return at != 0 && TClock::now() - TClock::time_point(TClock::duration(at)) < span;
+}
 
 void InitGraphics() {
   if (!OpenDisplay(Fullscreen)) throw std::runtime_error("Can't set graphic mode!");

@@ -2,6 +2,7 @@
 // the 640 x 480 picture is shown at, the back buffer every frame is composed in, flips and fades.
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "graphics/allegro_ptr.h"
@@ -43,8 +44,17 @@ void InitGraphics();
 // other kind can be set, the current kind is set again; throws "Can't set graphic mode!" when
 // that fails too.
 void SwitchDisplay();
+// Whether the mode followed a resize of the window within the last `span`. Setting the mode
+// maps the window anew, which takes its focus for a moment; the game's focus note, on
+// Allegro's thread, asks this to tell that from the player's leaving.
+bool WindowResizedWithin(std::chrono::nanoseconds span);
 // The scale the picture is shown at (1 before a mode is set).
 int DisplayScale();
+// Called by the screens while they wait for a key (every frame does the same): when the player
+// has resized the window, the mode takes the window's size (at least 640 x 480) and BackBuffer
+// is shown again at the largest whole-number scale that fits, centred on black. Throws "Can't
+// set graphic mode!" when neither that size nor the window's modes can be set.
+void KeepWindowFitted();
 // Called once per frame by the game loop: waits until the next frame is due and shows BackBuffer.
 void Flip();
 // What Flip and every fade frame do to show BackBuffer (one sleep until the frame is due, then

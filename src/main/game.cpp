@@ -181,7 +181,9 @@ void UpdatePass(TActorList& list) {
   if (sawEmpty) list.Pack();
 }
 
-void NoteFocusLost() { FocusLost = true; }
+void NoteFocusLost() {
+  if (!WindowResizedWithin(SWITCH_FOCUS_GRACE)) FocusLost = true;
+}
 
 void ForgetFocusLoss() { FocusLost = false; }
 

@@ -63,6 +63,7 @@ bool NextKey(int& k) {
       clear_keybuf();
       DisplaySwitchesAsked = 0;
     }
+    KeepWindowFitted();
     rest(1);
   }
   // A focus loss before the key that starts a game is not one during it.

@@ -197,6 +197,85 @@ def test_a_window_scale_too_large_for_the_desktop_takes_the_largest_that_fits(ct
               "the error stream says %r" % lines)
 
 
+def drag_size(game, window, dx, dy):
+    """Resizes the window as a player does: openbox's Alt + right-button drag, from a point
+    inside it near its lower right corner, by dx, dy."""
+    x, y, width, height = frame_of(game, window)
+    start_x, start_y = x + width - 20, y + height - 20
+    game._xdotool("mousemove", str(start_x), str(start_y))
+    time.sleep(0.2)
+    game._xdotool("keydown", "alt", "mousedown", "3")
+    try:
+        for step in range(1, 11):
+            game._xdotool("mousemove", str(start_x + dx * step // 10),
+                          str(start_y + dy * step // 10))
+            time.sleep(0.05)
+    finally:
+        game._xdotool("mouseup", "3", "keyup", "alt")
+
+
+def frame_of(game, window):
+    out = harness.run(["xwininfo", "-display", game.display.name, "-id", window]).decode()
+    values = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(-?\d+)\s*$", out, re.M))
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def shows_at_fitting_scale(game, predicate):
+    """The window's picture, read at the largest scale its size holds, satisfies `predicate`,
+    and the borders around it are black."""
+    shot = game.screen()
+    scale = harness.fitting_scale(shot.width, shot.height)
+    left, top = harness.placement(shot.width, shot.height, scale)
+    border = [c for _, _, c in shot.region(0, 0, shot.width, top)] + \
+        [c for _, _, c in shot.region(0, 0, left, shot.height)]
+    return predicate(harness.unscaled(shot, scale)) and all(c == (0, 0, 0) for c in border)
+
+
+def test_the_window_resizes_by_its_edge_and_the_picture_follows(ctx):
+    with ctx.display(size="1920x1080x24") as display, window_manager(display), \
+            ctx.start(display, "-windowed") as game:
+        window = game.wait_window()
+        game.wait_screen(is_title, "the title")
+        game._xdotool("windowactivate", "--sync", window)
+        game._xdotool("windowmove", "--sync", window, "0", "0")  # room to grow on the screen
+        # Larger: 640 x 480 to about 1340 x 1000, scale 2 centred on black.
+        drag_size(game, window, 700, 520)
+        harness.wait_until(lambda: game.geometry()[0] >= 1280 and game.geometry()[1] >= 960, 10,
+                           "the window larger (it is %s)" % (game.geometry(),))
+        harness.wait_until(lambda: shows_at_fitting_scale(game, is_title), 10,
+                           "the title at scale 2 in the resized window")
+        # In play: the window manager holds the keyboard while the edge is dragged, a focus
+        # loss that pauses the game as any other; the picture follows, and P goes on.
+        game.start_game(1)
+        game.shown_scale = None
+        drag_size(game, window, -300, -200)
+        harness.wait_until(lambda: game.geometry()[0] < 1280, 10, "the window smaller")
+        harness.wait_until(lambda: shows_at_fitting_scale(game, is_paused), 10,
+                           "the paused game at scale 1 in the smaller window")
+        game.press("p")
+        harness.wait_until(lambda: shows_at_fitting_scale(game, is_playing), 10,
+                           "the game after P: the keys still reach it")
+        # The window manager's own resize (the maximise button, a tiling desktop) takes no
+        # focus, and the new mode's taking it for a moment is no pause.
+        game._xdotool("windowsize", "--sync", window, "1300", "1000")
+        harness.wait_until(lambda: game.geometry() == (1300, 1000), 10, "the window 1300 x 1000")
+        harness.wait_until(lambda: harness.fitting_scale(*game.geometry()) == 2 and
+                           shows_at_fitting_scale(game, is_playing), 10, "the game at scale 2")
+        time.sleep(1.0)
+        check(shows_at_fitting_scale(game, is_playing), "the new mode paused the game")
+        game.press("p")
+        harness.wait_until(lambda: shows_at_fitting_scale(game, is_paused), 10, "the pause")
+        # Never below the picture's size.
+        drag_size(game, window, -1000, -800)
+        time.sleep(1.0)
+        check(game.geometry() == (640, 480), "the window is %s" % (game.geometry(),))
+        check(shows_at_fitting_scale(game, is_paused), "the picture at 640 x 480 is not the game's")
+        game.press("Escape")
+        harness.wait_until(lambda: shows_at_fitting_scale(game, is_title), 20, "the title")
+        game.leave(0)
+
+
 if __name__ == "__main__":
     harness.main([
         test_full_screen_covers_the_desktop_marked_fullscreen_and_grabs_nothing,
@@ -205,4 +284,5 @@ if __name__ == "__main__":
         test_the_window_managers_close_button_ends_the_program,
         test_the_window_has_its_class_and_both_icons_in_every_mode,
         test_a_window_scale_too_large_for_the_desktop_takes_the_largest_that_fits,
+        test_the_window_resizes_by_its_edge_and_the_picture_follows,
     ])

@@ -70,6 +70,8 @@ class GameLoop : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAllKeys();
+    // The pause keys as they are now: Pause let go here is no press for the next test.
+    RestartPause();
     PlayerList.reset();
     EnemyList.reset();
     TickCount = 0;
@@ -591,7 +593,7 @@ TEST_F(WholeGame, AFocusLossDuringTheFadeIntoAGameComesUpPausedWithEveryKeyLetGo
     EXPECT_EQ(FADE_FRAMES + 4, Frames);  // the frame after Esc too
   }
   SetKey(KEY_ESC, false);
-  Paused = false;
+  RestartPause();  // the pause screen drawn is forgotten too
 }
 
 // Any key that acts once per press, already down when a game starts (it may have started the
