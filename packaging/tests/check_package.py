@@ -31,7 +31,7 @@ import sys
 import tarfile
 import tempfile
 
-VERSION = "1.0.0-1"
+VERSION = "1.0.0"
 DATA_FILES = ("sprites.dat", "tileset.dat", "gui.dat", "sound.dat")
 ICON_SIZES = (32, 48, 64, 128, 256)
 MENU_ICON_SIZES = (32, 64, 128, 256)  # the ones a menu needs at the least
@@ -135,8 +135,10 @@ def build_one(tree, options, log, cache):
     if "nocheck" in options:
         env["DEB_BUILD_PROFILES"] = "nocheck"
     with open(log, "w") as out:
-        done = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree, env=env,
-                              stdout=out, stderr=subprocess.STDOUT)
+        # The first build makes the source package too, for lintian to check.
+        only_binary = ["-b"] if "nocheck" in options else []
+        done = subprocess.run(["dpkg-buildpackage", "-us", "-uc"] + only_binary, cwd=tree,
+                              env=env, stdout=out, stderr=subprocess.STDOUT)
     return done.returncode
 
 
@@ -164,7 +166,8 @@ def make(source, out, jobs, cache):
                     print("".join(f.readlines()[-40:]))
     for name, tree in trees.items():
         made = glob.glob(os.path.join(os.path.dirname(tree), "*.deb"))
-        made += glob.glob(os.path.join(os.path.dirname(tree), "*.changes"))
+        for kind in ("*.changes", "*.dsc", "*.tar.*", "*.buildinfo"):
+            made += glob.glob(os.path.join(os.path.dirname(tree), kind))
         for path in made:
             shutil.move(path, os.path.join(out, name, os.path.basename(path)))
 
@@ -240,13 +243,13 @@ def check_controls(debs):
 
 
 def check_lintian(changes, readme):
-    """lintian -I -E --pedantic: no error, and every other tag named in the README beside the
-    word for its severity."""
+    """lintian -I -E --pedantic on the source and the binary packages: no error and no warning,
+    and every other tag named in the README beside the word for its severity."""
     done = run(["lintian", "-I", "-E", "--pedantic", "--tag-display-limit", "0", changes])
     check(done.returncode == 0, "lintian failed:\n%s%s" % (done.stdout, done.stderr))
     for level, tag in set(re.findall(r"^([A-Z]): \S+: (\S+)", done.stdout, re.M)):
         severity = LINTIAN_SEVERITIES.get(level, level)
-        check(level != "E", "lintian error %s" % tag)
+        check(level not in ("E", "W"), "lintian %s %s" % (severity, tag))
         check(re.search(r"`%s`[^.]*\(%s\b" % (re.escape(tag), severity), readme),
               "lintian's %s tag %s is not explained in the README as `%s` (%s ..." % (severity, tag, tag, severity))
 
@@ -431,6 +434,8 @@ def check_packages(source, out):
     check_controls(debs)
     changes = glob.glob(os.path.join(folder, "*.changes"))
     if check(len(changes) == 1, "changes files %s" % changes):
+        check(glob.glob(os.path.join(folder, "zarvedel_%s.dsc" % VERSION)),
+              "the first build made no source package")
         check_lintian(changes[0], readme)
     generated = glob.glob(os.path.join(folder, *SOURCE_COPIES["first"], "obj-*"))
     if not check(len(generated) == 1, "the first build's tree: %s" % generated):
