@@ -269,7 +269,9 @@ def check_hardening(game, log):
                   "calls left unchecked by fortify: %s" % sorted(unchecked))
             check_fortified_compiles(log)
             continue
-        check(answer == "yes", "hardening-check: %s is %r:\n%s" % (feature, answer, done.stdout))
+        # Fortify says which calls it found checked: "yes (some protected functions found)".
+        check(answer == "yes" or (feature.startswith("Fortify") and answer.startswith("yes")),
+              "hardening-check: %s is %r:\n%s" % (feature, answer, done.stdout))
 
 
 def check_fortified_compiles(log):
@@ -310,10 +312,11 @@ def check_layout(root, generated):
 def check_docs(root, readme):
     for package in ("zarvedel", "zarvedel-data"):
         doc = os.path.join(root, "usr", "share", "doc", package)
-        for name in ("copyright", "changelog.Debian.gz"):
+        # A native package's changelog is the project's own: changelog.gz.
+        for name in ("copyright", "changelog.gz"):
             check(os.path.isfile(os.path.join(doc, name)), "no usr/share/doc/%s/%s" % (package, name))
-        if os.path.isfile(os.path.join(doc, "changelog.Debian.gz")):
-            with gzip.open(os.path.join(doc, "changelog.Debian.gz"), "rt") as f:
+        if os.path.isfile(os.path.join(doc, "changelog.gz")):
+            with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as f:
                 first = f.readline()
             check(first.startswith("zarvedel (%s) unstable;" % VERSION), "changelog starts %r" % first)
     doc = os.path.join(root, "usr", "share", "doc", "zarvedel")
