@@ -19,6 +19,7 @@
 #include "graphics/light.h"
 #include "graphics/screenshot.h"
 #include "main/config.h"
+#include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -39,6 +40,7 @@ namespace {
 TKeyPress PauseKey(KEY_P);
 TKeyPress BreakKey(KEY_PAUSE);
 TKeyPress PadPauseButton;
+TKeyPress ControlsKey(KEY_F1);
 // Set on Allegro's thread, taken by the next logic step on the main thread.
 std::atomic<bool> FocusLost{false};
 // Changing the display takes the focus from the old window or screen; the desktop hands it to
@@ -239,6 +241,11 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
     DisplaySwitchedAt = std::chrono::steady_clock::now();
     dropTicks = true;
   }
+  // F1 in a pause shows every control; the paused picture comes back after it.
+  if (ControlsKey.Pressed() && Paused) {
+    ShowControls();
+    dropTicks = true;
+  }
   if (dropTicks) TickCount = 1;
   ApplyStep(ReadStepInput());
 }
@@ -319,6 +326,7 @@ void PlayGame() {
   int32_t screenshotCounter = 0;
   ScreenshotKey.Restart();
   DisplaySwitchKey.Restart();
+  ControlsKey.Restart();
   RestartPause();
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
