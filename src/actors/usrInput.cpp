@@ -90,8 +90,9 @@ std::vector<int32_t> PlayerKeys(int32_t player, std::vector<std::string>* proble
     codes[a] = DefaultValue(s);
     const bool free = takenBy(codes[a]) < 0;
     if (problems) {
-      problems->push_back("[" + section + "] " + s.Key + " = " + SettingText(s) + " is " + why +
-                          (free ? "; using the default " + KeyName(codes[a]) : "; leaving it unbound"));
+      problems->push_back(
+          "[" + section + "] " + s.Key + " = " + SettingText(s) + " is " + why +
+          (free ? "; using the default " + KeyName(codes[a]) : "; leaving it unbound"));
     }
     if (!free) codes[a] = NO_KEY;
   }

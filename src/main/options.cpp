@@ -108,8 +108,8 @@ std::string TOptionsMenu::Prompt() const {
   const TOptionsEntry& e = Entry(Highlight);
   switch (Waiting) {
     case OPTIONS_KEY: return std::string("Press a key for ") + e.Label + " (Esc keeps it)";
-    case OPTIONS_BUTTON: return std::string("Press a pad button for the ") + e.Key +
-                                " (Esc keeps it)";
+    case OPTIONS_BUTTON:
+      return std::string("Press a pad button for the ") + e.Key + " (Esc keeps it)";
     case OPTIONS_DEFAULTS: return "Put every setting back to the defaults? Y or N";
     case OPTIONS_LIST: break;
   }
@@ -150,18 +150,19 @@ void TOptionsMenu::Change(int delta) {
   const TSetting& s = SettingOf(e);
   const std::vector<int32_t> values = ValuesOf(s);
   const int32_t now = CurrentValue(s);
-  // A value between the steps (a volume of 100 from the file) goes to the step on that side.
+  // A value between the steps (a volume of 100 from the file) goes to the step on that side;
+  // one past the end of the range only back into it.
   int32_t next = now;
   if (delta > 0) {
     const auto above = std::upper_bound(values.begin(), values.end(), now);
-    next = above != values.end() ? *above : values.back();
+    next = above != values.end() ? *above : now;
     if (s.Type == SETTING_SCALE || s.Type == SETTING_BOOL) {
       const auto at = std::find(values.begin(), values.end(), now);
       next = at == values.end() || at + 1 == values.end() ? values.back() : *(at + 1);
     }
   } else {
     const auto below = std::lower_bound(values.begin(), values.end(), now);
-    next = below != values.begin() ? *(below - 1) : values.front();
+    next = below != values.begin() ? *(below - 1) : now;
     if (s.Type == SETTING_SCALE || s.Type == SETTING_BOOL) {
       const auto at = std::find(values.begin(), values.end(), now);
       next = at == values.end() || at == values.begin() ? values.front() : *(at - 1);
@@ -325,8 +326,8 @@ void DrawOptions(BITMAP* b, const TOptionsMenu& menu, bool showMessage) {
   }
   textout_centre_ex(b, font, "Up/Down or W/S choose   Left/Right change   Enter pick   Esc back", x,
                     440, grey, -1);
-  textout_centre_ex(b, font, "Pad: stick choose and change   button 0 pick   button 1 back", x,
-                    452, grey, -1);
+  textout_centre_ex(b, font, "Pad: stick choose and change   button 0 pick   button 1 back", x, 452,
+                    grey, -1);
 }
 
 bool IsDisplaySwitch(int code) {

@@ -357,8 +357,8 @@ std::vector<std::string> SettingsTableRows() {
   std::vector<std::string> rows;
   for (const TSetting& s : SETTINGS) {
     const std::string def = *s.Default ? std::string("`") + s.Default + "`" : "none";
-    rows.push_back(std::string("| `") + s.Section + "` | `" + s.Key + "` | " + ValuesOf(s) +
-                   " | " + def + " | " + s.Meaning + " |");
+    rows.push_back(std::string("| `") + s.Section + "` | `" + s.Key + "` | " + ValuesOf(s) + " | " +
+                   def + " | " + s.Meaning + " |");
   }
   return rows;
 }
