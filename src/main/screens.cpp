@@ -149,7 +149,9 @@ TTitleChoice TitleAnswer() {
 
 bool TitleScreen() {
   FadeOut(10);
-  for (;;) {
+  // Back from the options or the controls the title is shown at once, and a key pressed from
+  // then on counts.
+  for (bool fade = true;; fade = false) {
     BitmapPtr picture(create_bitmap(PICTURE_W, PICTURE_H));
     if (!picture) throw std::runtime_error("Can't create title!");
     clear_to_color(picture.get(), 0);
@@ -171,9 +173,14 @@ bool TitleScreen() {
     }
     Centred(p, "Made by a small team of hobby developers", x, 448, grey);
 
-    FadeIn(p, 10);
-    // Keys pressed before or during the fade do not decide.
-    clear_keybuf();
+    if (fade) {
+      FadeIn(p, 10);
+      // Keys pressed before or during the fade do not decide.
+      clear_keybuf();
+    } else {
+      blit(p, BackBuffer.get(), 0, 0, 0, 0, p->w, p->h);
+      PresentFrame();
+    }
     switch (TitleAnswer()) {
       case TITLE_PLAY: return true;
       case TITLE_LEAVE: return false;
