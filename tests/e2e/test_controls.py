@@ -424,8 +424,8 @@ def test_a_pad_walks_strikes_and_pauses_through_allegros_driver(ctx):
             # The title names the pad's buttons.
             game.press("Escape")
             shot = game.wait_screen(is_title, "the title", timeout=20)
-            pad_line = "Pad: stick or d-pad walk   button 0 strike   button 7 pause"
-            check(is_centred(grey_line(shot, 312), pad_line), "no pad line on the title")
+            pad_line = "Pad 1, player 1: stick or d-pad walk   button 0 strike   button 7 pause"
+            check(is_centred(grey_line(shot, 324), pad_line), "no pad line on the title")
             game.leave(0)
             # ... and heard: one swing in the recording.
             check(os.path.isfile(recording), "no recording at %s" % recording)
