@@ -10,6 +10,7 @@ import harness  # noqa: E402
 from harness import GREY, WHITE, Failure, check, is_centred, is_title  # noqa: E402
 import test_controls as controls  # noqa: E402
 import test_heroes as heroes  # noqa: E402
+import test_sound as sound  # noqa: E402
 
 JOINED = "Player 2 carries the torch"
 SECOND_PLAYER_LINE = "Player 2: arrows walk, keypad 7 raise the torch"
@@ -107,6 +108,54 @@ def test_keypad_7_joins_and_the_line_shows(ctx):
         game.leave(0)
 
 
+def skeletons_east(grid):
+    """A skeletons' lair right east of the start room."""
+    for row in grid:
+        c = row.find("p")
+        if c >= 0:
+            return row[c + 1] == "s"
+    return False
+
+
+def test_keypad_7_held_wards_a_skeletons_blow(ctx):
+    """Player 2 walks the torch-bearer towards a skeletons' lair and raises the torch while they
+    come; their blows are heard as his parries, and his heart keeps its colour."""
+    for attempt in range(3):
+        with ctx.display() as display:
+            game = ctx.start(display, "-windowed", "-players", "2")
+            recording = os.path.join(game.home, "zarvedel.wav")
+            with open(os.path.join(game.home, ".asoundrc"), "w") as out:
+                out.write(sound.ASOUNDRC % recording)
+            with game:
+                game.wait_window()
+                for number in range(1, 80):
+                    grid = game.start_game(number)
+                    if skeletons_east(grid):
+                        break
+                    game.press("Escape")
+                else:
+                    raise Failure("no level out of 80 had skeletons east of the start room")
+                time.sleep(0.5)
+                before = heroes.panel_colour(game.screenshot())[1]
+                game.hold(["Right"], 0.8)
+                game.hold(["KP_Home"], 8.0)
+                after = heroes.panel_colour(game.screenshot())[1]
+                game.press("Escape")
+                game.wait_screen(is_title, "the title", timeout=20)
+                game.leave(0)
+                starts = sound.sample_starts(recording, ctx.data)
+            alerted = [s for s in starts if s[1].startswith("SKELETON_")]
+            if not alerted:
+                continue  # the skeletons wandered off and never saw him
+            parries = [s for s in starts if s[1] == "HERO_PARRY"]
+            pains = [s for s in starts if s[1] == "HERO_PAIN"]
+            check(parries, "no parry heard while the torch was raised: %s" % starts)
+            check(after == before, "the torch-bearer's heart lost colour (%d to %d pixels; "
+                  "pains at %s)" % (before, after, [round(p[0], 2) for p in pains]))
+            return
+    raise Failure("three runs and no skeleton came to the torch-bearer")
+
+
 def test_two_pads_drive_one_hero_each(ctx):
     folder = harness.tempfile.mkdtemp(prefix="zarvedel_pads_")
     first, second = controls.FakePad(folder), None
@@ -148,5 +197,6 @@ if __name__ == "__main__":
         test_player_twos_arrows_walk_the_torch_bearer_and_the_view_follows,
         test_the_knight_stops_at_the_views_edge,
         test_keypad_7_joins_and_the_line_shows,
+        test_keypad_7_held_wards_a_skeletons_blow,
         test_two_pads_drive_one_hero_each,
     ])
