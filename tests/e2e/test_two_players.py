@@ -144,9 +144,8 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
                 game.wait_screen(is_title, "the title", timeout=20)
                 game.leave(0)
                 starts = sound.sample_starts(recording, ctx.data)
-            alerted = [s for s in starts if s[1].startswith("SKELETON_")]
-            if not alerted:
-                continue  # the skeletons wandered off and never saw him
+            if not any(s[1] == "SKELETON_SWING" for s in starts):
+                continue  # no skeleton came close enough to strike
             parries = [s for s in starts if s[1] == "HERO_PARRY"]
             pains = [s for s in starts if s[1] == "HERO_PAIN"]
             check(parries, "no parry heard while the torch was raised: %s" % starts)
