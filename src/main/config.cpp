@@ -50,7 +50,7 @@ int ParseScale(const char* value) {
   return ParseNumber(value, 1, MAX_SCALE, SCALE_DEFAULT);
 }
 
-int ParsePlayers(const char* value) { return ParseNumber(value, 1, 2, 0); }
+int ParsePlayers(const char* value) { return ParseCount(value, 1, 2, 0); }
 
 std::string ConfigFilePath(const std::string& exePath) {
   const size_t slash = exePath.find_last_of('/');

@@ -18,8 +18,7 @@ int ParseScale(const char* value);
 // How many players every game starts with: [game] players, or -players on the command line,
 // 1 or 2; any other value counts as 1. Read by PlayGame and the title.
 extern int Players;
-// What a players value means: 1 or 2 in plain decimal digits; anything else counts as 0, no
-// valid value.
+// What a players value means: "1" or "2"; anything else counts as 0, no valid value.
 int ParsePlayers(const char* value);
 // Prefix put before every data file name; always "./".
 extern std::string DataPath;

@@ -23,16 +23,16 @@ namespace {
 // clang-format off
 const std::vector<TSetting> SETTINGS = {
     {"graphics", "fullscreen", SETTING_BOOL, 0, 1, "true", 0, 0, 0, 0, "",
-     "Full screen (`true`) or a window (anything else); `-fullscreen` and `-windowed` win over it. Alt+Enter and the options screen write it."},
+     "Exactly `true` for full screen; anything else (`false`, `TRUE`, `yes`) for a window. `-fullscreen` and `-windowed` win over it; Alt+Enter and the options screen write it."},
     {"graphics", "scale", SETTING_SCALE, 1, MAX_SCALE, "", SCALE_DEFAULT, 0, 0, 0, "",
-     "The picture's whole-number scale; none: 1 in a window, as large as fits full screen; `auto`: as large as fits; `-scale` wins over it."},
+     "The picture's scale in plain digits, or exactly `auto` (as large as fits); anything else, or none, is 1 in a window and as large as fits in full screen. `-scale` wins over it."},
     {"graphics", "fullscreen_mode", SETTING_CHOICE, 0, 1, "desktop", INVALID_IS_DEFAULT, 0, 0, 0,
      "desktop|exclusive",
      "Full screen as a window the size of the desktop, or Allegro's exclusive mode for a desktop without a window manager."},
     {"screenshot", "format", SETTING_CHOICE, 0, 1, "pcx", INVALID_IS_DEFAULT, 0, 0, 0, "pcx|png",
      "What F12 writes: `shootN.pcx` or `shootN.png`."},
-    {"game", "players", SETTING_NUMBER, 1, MAX_PLAYERS, "1", 1, 0, 0, 0, "",
-     "Players at the start of every game; `-players` wins over it."},
+    {"game", "players", SETTING_COUNT, 1, MAX_PLAYERS, "1", 1, 0, 0, 0, "",
+     "How many players every game starts with; anything else counts as 1. `-players` wins over it."},
     {"player1", "up", SETTING_KEY, 0, 0, "W", 0, 0, 0, 0, "", "Player 1 walks north."},
     {"player1", "right", SETTING_KEY, 0, 0, "D", 0, 0, 0, 0, "", "Player 1 walks east."},
     {"player1", "down", SETTING_KEY, 0, 0, "S", 0, 0, 0, 0, "", "Player 1 walks south."},
@@ -45,15 +45,15 @@ const std::vector<TSetting> SETTINGS = {
     {"player2", "attack", SETTING_KEY, 0, 0, "7_PAD", 0, 0, 0, 0, "",
      "The torch-bearer raises the torch; in a one-player game it brings player 2 in."},
     {"gamepad", "attack", SETTING_NUMBER, 0, MAX_JOYSTICK_BUTTONS - 1, "0", -1, 0, 0, 0, "",
-     "The pads' attack button; a number out of range is no button."},
+     "The pads' strike button, counted from 0; anything else is no button."},
     {"gamepad", "pause", SETTING_NUMBER, 0, MAX_JOYSTICK_BUTTONS - 1, "7", -1, 0, 0, 0, "",
-     "The pads' pause button; on the title it opens the options."},
+     "The pads' pause button; on the title it opens the options. Anything else is no button."},
     {"gamepad", "deadzone", SETTING_NUMBER, 0, 99, "30", 30, 10, 60, 5, "",
-     "How far the stick goes, in per cent, before it walks."},
+     "How far the stick must be pushed to walk, in per cent of its travel; anything else is 30."},
     {"gamepad", "player", SETTING_NUMBER, 1, MAX_PLAYERS, "1", 1, 0, 0, 0, "",
-     "Who owns the first pad; the other player gets the second."},
+     "Who gets pad 1 (the other gets pad 2); anything else counts as 1."},
     {"sound", "digi_volume", SETTING_NUMBER, 0, 255, "255", 255, 0, 255, 16, "",
-     "Allegro's own: the volume of the sounds, 0 silent."},
+     "Allegro's own: the loudness of every sound, 0 (silent) to 255 (full)."},
 };
 // clang-format on
 
@@ -167,6 +167,8 @@ std::string ValuesOf(const TSetting& s) {
   switch (s.Type) {
     case SETTING_BOOL: return "`true` or other";
     case SETTING_NUMBER: return std::to_string(s.Min) + " to " + std::to_string(s.Max);
+    case SETTING_COUNT:
+      return "exactly " + std::to_string(s.Min) + " to " + std::to_string(s.Max);
     case SETTING_SCALE: return "`auto`, 1 to " + std::to_string(s.Max);
     case SETTING_KEY: return "a key's name or code";
     case SETTING_CHOICE: {
@@ -202,6 +204,11 @@ int32_t ParseNumber(const char* text, int32_t min, int32_t max, int32_t invalid)
   return value >= min ? static_cast<int32_t>(value) : invalid;
 }
 
+int32_t ParseCount(const char* text, int32_t min, int32_t max, int32_t invalid) {
+  if (text && text[0] == '0' && text[1] != '\0') return invalid;
+  return ParseNumber(text, min, max, invalid);
+}
+
 int32_t ParseKey(const char* text) {
   if (!text || !*text) return 0;
   const bool digits = std::strspn(text, "0123456789") == std::strlen(text);
@@ -232,6 +239,7 @@ int32_t Parsed(const TSetting& s, const char* text) {
   switch (s.Type) {
     case SETTING_BOOL: return text && std::strcmp(text, "true") == 0 ? 1 : 0;
     case SETTING_NUMBER: value = ParseNumber(text, s.Min, s.Max, s.Invalid); break;
+    case SETTING_COUNT: value = ParseCount(text, s.Min, s.Max, s.Invalid); break;
     case SETTING_SCALE: value = ParseScale(text); break;
     case SETTING_KEY: value = ParseKey(text); break;
     case SETTING_CHOICE: value = ParseChoice(text, s.Choices); break;
@@ -271,7 +279,8 @@ int32_t SettingValue(const std::string& section, const std::string& key) {
 std::string ValueText(const TSetting& setting, int32_t value) {
   switch (setting.Type) {
     case SETTING_BOOL: return value ? "true" : "false";
-    case SETTING_NUMBER: return std::to_string(value);
+    case SETTING_NUMBER:
+    case SETTING_COUNT: return std::to_string(value);
     case SETTING_SCALE:
       if (value == SCALE_AUTO) return "auto";
       return value == SCALE_DEFAULT ? "" : std::to_string(value);

@@ -10,6 +10,7 @@
 enum TSettingType {
   SETTING_BOOL,    // "true" or anything else
   SETTING_NUMBER,  // plain decimal digits within the row's range
+  SETTING_COUNT,   // a number within the range written as it is said: no leading zeros
   SETTING_SCALE,   // "auto" or a number within the range
   SETTING_KEY,     // a key's name or its Allegro code in decimal
   SETTING_CHOICE,  // one of the row's words, separated by '|'
@@ -50,6 +51,8 @@ const TSetting& RequireSetting(const std::string& section, const std::string& ke
 // a run of digits too long for 32 bits are invalid, where Allegro's reading would take another
 // number from them).
 int32_t ParseNumber(const char* text, int32_t min, int32_t max, int32_t invalid);
+// A number as ParseNumber reads it, but written without leading zeros ("02" is invalid).
+int32_t ParseCount(const char* text, int32_t min, int32_t max, int32_t invalid);
 // A key code: a name as keynames.h reads it, or a code from 1 below KEY_MAX; 0 for neither.
 int32_t ParseKey(const char* text);
 // The index of `text` among the '|'-separated `choices`, or -1.

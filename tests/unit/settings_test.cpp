@@ -113,6 +113,9 @@ TEST(SettingParsers, KeysChoicesAndScalesHaveOneParserEach) {
   EXPECT_EQ(SCALE_DEFAULT, ParseScale("0"));
   EXPECT_EQ(2, ParsePlayers("2"));
   EXPECT_EQ(0, ParsePlayers("3"));
+  EXPECT_EQ(0, ParsePlayers("02"));
+  EXPECT_EQ(-1, ParseCount("00", 0, 9, -1));
+  EXPECT_EQ(0, ParseCount("0", 0, 9, -1));
 }
 
 TEST(SettingsTable, EverySettingOnceWithADefaultItsOwnParserReads) {
@@ -125,7 +128,7 @@ TEST(SettingsTable, EverySettingOnceWithADefaultItsOwnParserReads) {
     if (s.Type != SETTING_SCALE) {
       EXPECT_EQ(s.Default, ValueText(s, value)) << name;
     }
-    if (s.Type == SETTING_NUMBER) {
+    if (s.Type == SETTING_NUMBER || s.Type == SETTING_COUNT) {
       EXPECT_TRUE(value >= s.Min && value <= s.Max) << name;
     }
     if (s.Type == SETTING_KEY) {
@@ -193,7 +196,8 @@ TEST_F(SettingsTest, EverySettingWrittenReadsBackAfterARestart) {
     int32_t value = 0;
     switch (s.Type) {
       case SETTING_BOOL: value = 0; break;
-      case SETTING_NUMBER: value = s.Max; break;
+      case SETTING_NUMBER:
+      case SETTING_COUNT: value = s.Max; break;
       case SETTING_SCALE: value = 3; break;
       case SETTING_KEY: value = KEY_F5; break;
       case SETTING_CHOICE: value = 1; break;
