@@ -7,6 +7,7 @@ The pad and the recording of the sound are those of test_controls.py and test_so
 import os
 import re
 import shutil
+import signal
 import sys
 import time
 
@@ -360,6 +361,47 @@ def test_f1_shows_the_controls_on_the_title_and_in_a_pause(ctx):
             game.leave(0)
 
 
+def test_the_close_button_signals_and_a_lost_display_end_it_as_on_the_title(ctx):
+    with ctx.display() as display, ctx.start(display, config=WINDOWED) as game:
+        game.wait_window()
+        open_options(game)
+        controls.close_and_expect(game, 0, "on the options screen")
+    for signo, status in ((signal.SIGTERM, 143), (signal.SIGINT, 130)):
+        with ctx.display() as display, ctx.start(display, config=WINDOWED) as game:
+            game.wait_window()
+            open_options(game)
+            game.process.send_signal(signo)
+            got = game.wait_exit(15)
+            check(got == status, "%s on the options screen: status %s, expected %s"
+                  % (signal.Signals(signo).name, got, status))
+    with ctx.display() as display, ctx.start(display, config=WINDOWED) as game:
+        game.wait_window()
+        open_options(game)
+        display.process.send_signal(signal.SIGKILL)
+        display.process.wait(5)
+        got = game.wait_exit(5)
+        check(got == 1, "a lost display on the options screen: status %s, expected 1" % got)
+
+
+def test_alt_enter_is_kept_for_the_next_start(ctx):
+    with ctx.display() as display:
+        with ctx.start(display, config=WINDOWED + "[sound]\ndigi_card = 0\n") as game:
+            game.wait_window()
+            game.wait_screen(is_title, "the title", timeout=20)
+            check(game.mapped(), "not a window at the start")
+            game.key("alt+Return")
+            wait_config(game, r"^fullscreen = true$", "fullscreen = true")
+            check("digi_card = 0" in config_text(game), "Allegro's setting went")
+            saved = config_text(game)
+            game.leave(0)
+        with ctx.start(display, config=saved) as game:
+            game.wait_window()
+            harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20,
+                               "the full-screen title at the next start")
+            check(not game.mapped(), "the next start opened a window")
+            game.leave(0)
+
+
 if __name__ == "__main__":
     harness.main([
         test_player_1s_up_key_set_to_i_walks_north_and_after_a_restart_too,
@@ -368,4 +410,6 @@ if __name__ == "__main__":
         test_a_read_only_folder_shows_the_message_and_the_new_key_works_anyway,
         test_the_pad_sets_its_own_attack_button,
         test_f1_shows_the_controls_on_the_title_and_in_a_pause,
+        test_the_close_button_signals_and_a_lost_display_end_it_as_on_the_title,
+        test_alt_enter_is_kept_for_the_next_start,
     ])
