@@ -406,7 +406,11 @@ bool OptionsScreen() {
       // Read from the key states, so that Shift, Ctrl and the others can be taken too.
       for (int code = 1; code < KEY_MAX; ++code) {
         const bool now = key[code] != 0;
-        if (now && !held[code] && menu.Mode() == OPTIONS_KEY) menu.KeyPressed(code);
+        if (now && !held[code] && IsDisplaySwitch(code)) {
+          KeepDisplaySwitch();
+        } else if (now && !held[code] && menu.Mode() == OPTIONS_KEY) {
+          menu.KeyPressed(code);
+        }
         held[code] = now;
       }
       clear_keybuf();

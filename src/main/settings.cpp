@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -126,11 +127,14 @@ bool ReadWhole(const std::string& path, std::string& text) {
 }
 
 // Writes `text` to a new file beside `path` and renames it over `path`: a reader finds the old
-// file or the new one, never a part. "" or the reason it failed.
+// file or the new one, never a part. The new file keeps the old one's permissions. "" or the
+// reason it failed.
 std::string ReplaceFile(const std::string& path, const std::string& text) {
   std::string name = path + ".XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) return Reason(errno);
+  struct stat old;
+  if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -351,12 +355,20 @@ std::string SaveSetting(const std::string& section, const std::string& key,
                         const std::string& text) {
   Saved[SavedName(section, key)] = text;
   if (SettingsPath.empty()) return "";
-  const std::string folder = Folder(SettingsPath);
+  // A file kept elsewhere and linked here (a folder of dotfiles) is written where it lies, and
+  // the link stays.
+  std::string path = SettingsPath;
+  char* real = realpath(SettingsPath.c_str(), nullptr);
+  if (real) {
+    path = real;
+    std::free(real);
+  }
+  const std::string folder = Folder(path);
   if (!MakeDirectories(folder)) return Reason(errno != 0 ? errno : ENOTDIR);
   std::string old;
   // A file that can't be read is not overwritten: its other settings would be lost.
-  if (!ReadWhole(SettingsPath, old)) return Reason(errno);
-  const std::string failure = ReplaceFile(SettingsPath, EditConfigText(old, section, key, text));
+  if (!ReadWhole(path, old)) return Reason(errno);
+  const std::string failure = ReplaceFile(path, EditConfigText(old, section, key, text));
   // Allegro reads its own keys from the file too, later in the run (sound, joystick).
   if (failure.empty()) override_config_file(SettingsPath.c_str());
   return failure;

@@ -402,6 +402,26 @@ def test_alt_enter_is_kept_for_the_next_start(ctx):
             game.leave(0)
 
 
+def test_clashing_keys_fall_back_and_are_said_once_at_start(ctx):
+    config = WINDOWED + "[player1]\nattack = P\nup = ESC\nleft = d\n"
+    with ctx.display() as display, ctx.start(display, config=config) as game:
+        game.wait_window()
+        shot = game.wait_screen(is_title, "the title", timeout=20)
+        check(is_centred(controls.grey_line(shot, 300),
+                         "W A S D walk   T strike   P pause   F12 picture   O options"),
+              "the title does not show the defaults in place of the clashing keys")
+        # The options screen makes the devices again: nothing more is said.
+        open_options(game)
+        game.key("Escape")
+        game.wait_screen(is_title, "the title after the options")
+        game.leave(0)
+        said = [line for line in game.stderr.splitlines() if line.startswith("[")]
+        check(said == ["[player1] up = ESC is the leave key; using the default W",
+                       "[player1] left = d is player 1's right key too; using the default A",
+                       "[player1] attack = P is the pause key; using the default T"],
+              "the error stream said %r" % said)
+
+
 if __name__ == "__main__":
     harness.main([
         test_player_1s_up_key_set_to_i_walks_north_and_after_a_restart_too,
@@ -412,4 +432,5 @@ if __name__ == "__main__":
         test_f1_shows_the_controls_on_the_title_and_in_a_pause,
         test_the_close_button_signals_and_a_lost_display_end_it_as_on_the_title,
         test_alt_enter_is_kept_for_the_next_start,
+        test_clashing_keys_fall_back_and_are_said_once_at_start,
     ])

@@ -216,6 +216,22 @@ TEST_F(SettingsTest, EverySettingWrittenReadsBackAfterARestart) {
   EXPECT_EQ(1, std::distance(fs::directory_iterator(Path.parent_path()), {}));
 }
 
+TEST_F(SettingsTest, ALinkedFileIsWrittenWhereItLiesWithItsPermissions) {
+  const fs::path elsewhere = Folder / "dotfiles" / "zarvedel.cfg";
+  fs::create_directories(elsewhere.parent_path());
+  std::ofstream(elsewhere) << "[player1]\nup = W\n";
+  chmod(elsewhere.c_str(), 0640);
+  fs::create_directories(Path.parent_path());
+  fs::create_symlink(elsewhere, Path);
+  SetSettingsFile(Path.string());
+  EXPECT_EQ("", SaveSetting("player1", "up", "I"));
+  EXPECT_TRUE(fs::is_symlink(Path));
+  EXPECT_EQ("[player1]\nup = I\n", ReadText(elsewhere));
+  struct stat info;
+  ASSERT_EQ(0, stat(elsewhere.c_str(), &info));
+  EXPECT_EQ(0640u, info.st_mode & 0777);
+}
+
 TEST_F(SettingsTest, TheFolderIsMadeWhenMissing) {
   SetSettingsFile(Path.string());
   ASSERT_FALSE(fs::exists(Path.parent_path()));
