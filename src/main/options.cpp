@@ -341,15 +341,22 @@ void KeepDisplaySwitch() {
   clear_keybuf();
 }
 
-// The pads' buttons and sticks, each change from one reading to the next seen once.
+// The pads' buttons and directions, each change from one reading to the next seen once. The
+// directions come from the players' pad devices, so the d-pad moves the list as the stick does.
 struct TPadWatch {
   bool Buttons[MAX_JOYSTICKS][MAX_JOYSTICK_BUTTONS] = {};
-  Direction Stick[MAX_JOYSTICKS] = {};
-  // Reads every pad: the buttons newly pressed, and the stick's new direction, if any.
+  Direction Pushed[MAX_PLAYERS] = {};
+  // Reads every pad: the buttons newly pressed, and each pad's new direction, if any.
   void Read(std::vector<int32_t>& pressed, std::vector<Direction>& pushed) {
     pressed.clear();
     pushed.clear();
     if (num_joysticks <= 0) return;
+    TJoystickInput* devices[MAX_PLAYERS] = {GamepadInput.get(), SecondGamepadInput.get()};
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
+      const Direction d = devices[i] ? devices[i]->GetDirection() : DIR_NONE;  // polls
+      if (d != Pushed[i] && d != DIR_NONE) pushed.push_back(d);
+      Pushed[i] = d;
+    }
     poll_joystick();
     for (int p = 0; p < num_joysticks && p < MAX_JOYSTICKS; ++p) {
       const JOYSTICK_INFO& pad = joy[p];
@@ -358,12 +365,6 @@ struct TPadWatch {
         if (now && !Buttons[p][b]) pressed.push_back(b);
         Buttons[p][b] = now;
       }
-      Direction d = DIR_NONE;
-      if (pad.num_sticks > 0 && pad.stick[0].num_axis > 1) {
-        d = StickDirection(pad.stick[0].axis[0].pos, pad.stick[0].axis[1].pos, 50);
-      }
-      if (d != Stick[p] && d != DIR_NONE) pushed.push_back(d);
-      Stick[p] = d;
     }
   }
 };

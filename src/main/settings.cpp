@@ -171,8 +171,7 @@ std::string ValuesOf(const TSetting& s) {
   switch (s.Type) {
     case SETTING_BOOL: return "`true` or other";
     case SETTING_NUMBER: return std::to_string(s.Min) + " to " + std::to_string(s.Max);
-    case SETTING_COUNT:
-      return "exactly " + std::to_string(s.Min) + " to " + std::to_string(s.Max);
+    case SETTING_COUNT: return "exactly " + std::to_string(s.Min) + " to " + std::to_string(s.Max);
     case SETTING_SCALE: return "`auto`, 1 to " + std::to_string(s.Max);
     case SETTING_KEY: return "a key's name or code";
     case SETTING_CHOICE: {

@@ -289,13 +289,15 @@ def test_the_pad_sets_its_own_attack_button(ctx):
                 with game:
                     game.wait_window()
                     game.wait_screen(is_title, "the title", timeout=20)
-                    # The pad's pause button opens the options; its stick moves down the list.
+                    # The pad's pause button opens the options; it moves down the list.
                     pad.hold_button(7, 0.3)
                     game.wait_screen(is_options, "the options from the pad")
-                    for _ in range(ENTRIES.index("Pad attack button")):
-                        pad.send(controls.JS_EVENT_AXIS, 1, 32767)
+                    # The stick (axis 1) and the d-pad (axis 7) by turns.
+                    for step in range(ENTRIES.index("Pad attack button")):
+                        axis = 1 if step % 2 == 0 else 7
+                        pad.send(controls.JS_EVENT_AXIS, axis, 32767)
                         time.sleep(0.1)
-                        pad.send(controls.JS_EVENT_AXIS, 1, 0)
+                        pad.send(controls.JS_EVENT_AXIS, axis, 0)
                         time.sleep(0.1)
                     game.wait_screen(lambda s: highlighted(s, "Pad attack button"),
                                      "the pad's attack entry highlighted")
