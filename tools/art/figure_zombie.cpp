@@ -80,10 +80,9 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
     case TPose::Hurt: return {{{23, -2, 70}, {-23, -2, 72}}, {{0, -1, 0.3f}, {0, -1, 0.3f}}};
     case TPose::Dead: return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
     default: {
-      // Standing still the arms are only half raised; walking they reach out.
-      const float still = pose == TPose::Stand ? 1.0f : 0.0f;
-      const float wide = 11 + 2 * away + 2 * still, low = 24 * away * (1 - still) + 14 * still;
-      const float ahead = 33 - 3 * away - 21 * still;
+      // The arms reach out all the way through the shuffle, the standing frame (its first) too.
+      const float wide = 11 + 2 * away, low = 24 * away;
+      const float ahead = 29 - 3 * away;
       return {{{wide, ahead + 3 * swingR, 91 + 2 * swingR - low},
                {-wide, ahead + 3 * swingL, 90 - low}},
               {{1, 0, -1}, {-1, 0, -1}}};
