@@ -8,8 +8,8 @@
 
 namespace {
 
-// How far hurt frames flush the figure red.
-constexpr float HURT_REDNESS = 0.3f;
+// How strongly a hurt frame flashes (see TCanvas::Finish).
+constexpr float HURT_REDNESS = 1.0f;
 
 // Map pixels a character walks while one walk frame shows: a frame shows for 10 ticks, heroes
 // and skeletons step every tick, zombies every other tick.

@@ -140,9 +140,10 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
               {-12, 15, 84}, {-1, -0.2f, -0.6f}, {-0.5f, 1, 0.2f},
               {0, 0, 1},     {-2, 3, 2}};
     case TPose::Hurt:
-      return {{23, -6, 68}, {0, -1, 0.5f}, {0.6f, -0.25f, 0.75f},
-              {-22, 2, 66}, {0, -1, 0.3f}, {-0.7f, 0.7f, 0.2f},
-              {0, 0, 1},    {-3, 2, 0}};
+      // Flung back by the blow: the shield swings out behind him, off his tabard.
+      return {{23, -6, 68},   {0, -1, 0.5f}, {0.6f, -0.25f, 0.75f},
+              {-21, -14, 80}, {0, -1, 0.3f}, {-0.9f, -0.4f, 0.2f},
+              {0, 0, 1},      {-4, -1, 0}};
     case TPose::Dead:
       return {{27, -6, 60}, {0, 0, 1}, {1, 0.05f, -0.2f}, {-26, -6, 62},
               {0, 0, 1},    {0, 1, 0}, {0, 0, 1},         {-13, 0, 6}};
@@ -173,7 +174,7 @@ void PaintKnight(TPainter& p, TPose pose) {
   shape.Forearm = 17;
   shape.FootWidth = 4.2f;
   shape.FootLength = 7.5f;
-  const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0.03f;
+  const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.2f : 0.03f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.3f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
@@ -199,6 +200,8 @@ void PaintKnight(TPainter& p, TPose pose) {
   }
   TMaterial skirt = Material(TABARD);
   skirt.Pattern = Skirt;
+  // The tabard hangs over the thighs, whichever way they swing.
+  skirt.DepthBias = 7;
   p.Ellipsoid(rig.Pelvis + TVec{0, 0, -4}, {1, 0, 0}, {0, 1, 0}, 14, 11, 11, skirt);
   p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 0, 6}), right, forward, 14.6f, 10.6f, 2.8f,
               LEATHER);

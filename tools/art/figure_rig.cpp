@@ -22,6 +22,10 @@ constexpr float FALLEN_SHIFT_NORTH = 20.0f;
 const float DIAGONAL = std::atan(ELEVATION_SIN) * 180 / PI;
 const float ROW_ANGLE[8] = {270, 180 + DIAGONAL, 180, 180 - DIAGONAL,
                             90,  DIAGONAL,       0,   360 - DIAGONAL};
+// Which way a fallen body lies, by the row's facing, in the same degrees. Seen from above a body
+// lying north-south shrinks to half its length, so those facings fall at a slant, turned towards
+// the nearer of east and west by at least 55 degrees.
+const float FALLEN_ANGLE[8] = {270, 250, 235, 110, 90, 70, 55, 290};
 // Where the lowest foot of a standing or fighting figure ends in the frame; the stride of
 // the walk spreads its frames' lowest rows a little around it.
 constexpr float FOOT_LINE = 185.8f, WALK_FOOT_LINE = 184.8f;
@@ -231,8 +235,8 @@ TFooting PlanWalk(const TView& view, const TBodyShape& shape, int column) {
 }  // namespace
 
 TView::TView(int row, TPose pose, float walkPace)
-    : Sin(std::sin(ROW_ANGLE[row & 7] * PI / 180)),
-      Cos(std::cos(ROW_ANGLE[row & 7] * PI / 180)),
+    : Sin(std::sin((pose == TPose::Dead ? FALLEN_ANGLE : ROW_ANGLE)[row & 7] * PI / 180)),
+      Cos(std::cos((pose == TPose::Dead ? FALLEN_ANGLE : ROW_ANGLE)[row & 7] * PI / 180)),
       Fallen(pose == TPose::Dead),
       PoseShown(pose) {
   // A map pixel of walking along a diagonal is a pixel on each axis.
