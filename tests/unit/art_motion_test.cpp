@@ -128,6 +128,9 @@ std::array<double, 2> FloorUnder(TVec mark) {
   return {mark.X, mark.Z * c * s + mark.Y * s * s};
 }
 
+// How high above the floor a marked point stands, in pixels, up to a shift shared by a frame.
+double HeightOf(TVec mark) { return mark.Z * std::sin(ELEVATION) - mark.Y * std::cos(ELEVATION); }
+
 // ---- The walk.
 
 class Walk : public ::testing::TestWithParam<TFacingCase> {
@@ -221,7 +224,7 @@ int ShieldPixels(TFigure figure, int row, int column) {
   const double shoulders = std::min(marks[TMark::RightShoulder].Y, marks[TMark::LeftShoulder].Y);
   return frame.Count([&](int, int y, int c) {
     const int r = getr32(c), g = getg32(c), b = getb32(c);
-    return y > shoulders && r > 90 && g < 0.45 * r && b < 0.45 * r;
+    return y > shoulders && r > 55 && g < 0.5 * r && b < 0.5 * r;
   });
 }
 
@@ -238,7 +241,8 @@ TEST(KnightsCut, FacingSouthReachesDownInFrontIntoTheTileAhead) {
   // In front: the blade is nearer the viewer than the body it passes over.
   EXPECT_GT(tip.Z, marks[TMark::Pelvis].Z) << "the blade is behind the body";
   EXPECT_GT((tip.Z + hilt.Z) / 2, marks[TMark::Chest].Z) << "the blade is behind the body";
-  EXPECT_LE(marks[TMark::RightHand].Y, marks[TMark::Pelvis].Y) << "the sword hand hangs low";
+  EXPECT_GE(HeightOf(marks[TMark::RightHand]), HeightOf(marks[TMark::Pelvis]))
+      << "the sword hand hangs low";
   const int standing = ShieldPixels(TFigure::Knight, ROW_S, STANDING);
   ASSERT_GT(standing, 0);
   EXPECT_GE(ShieldPixels(TFigure::Knight, ROW_S, STRIKE), LEAST_SHIELD * standing)

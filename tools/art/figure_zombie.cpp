@@ -71,9 +71,9 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
       // show beside the body rather than over it.
       // From behind the claws close in ahead of the lowered head; from the front they come
       // at the viewer wide apart at chest height.
-      const float close = 1 - 0.75f * away, wide = 12 * toward;
-      return {{{(12 + wide) * close, 42 - 8 * toward, 84 + 12 * toward + 2 * away},
-               {(-10 - wide) * close, 40 - 8 * toward, 80 + 14 * toward + 2 * away}},
+      const float close = 1 - 0.75f * away, wide = 14 * toward;
+      return {{{(12 + wide) * close, 42 + 4 * away, 84 - 2 * toward + 2 * away},
+               {(-10 - wide) * close, 40 + 6 * away, 80 - toward + 2 * away}},
               {{1, -0.5f, 0}, {-1, -0.5f, 0}}};
     }
     case TPose::Block: return {{{5, 15, 88}, {-5, 17, 92}}, {{1, 0, -1}, {-1, 0, -1}}};
@@ -104,20 +104,26 @@ void PaintZombie(TPainter& p, TPose pose) {
   shape.UpperArm = 19;
   shape.Forearm = 18;
   shape.Stride = 11;
-  shape.Lunge = 22;
+  // Seen from the front a lunge past the feet would fold the figure into a crouch: there the
+  // claws reach out instead.
+  shape.Lunge = 22 - 16 * std::max(0.0f, p.GetView().TowardViewer());
   shape.FootLength = 7;
   // Shuffles: short steps (its pace is half the heroes'), the swinging foot dragged low.
   shape.StepLift[RIGHT] = shape.StepLift[LEFT] = 2.5f;
   // Hunched over, reaching.
   const float away = std::max(0.0f, -p.GetView().TowardViewer());
-  const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away
+  const float toward = std::max(0.0f, p.GetView().TowardViewer());
+  // The lunge stays upright: the body is carried ahead, not bent down into a crouch.
+  const float lean = pose == TPose::Strike ? 0.12f + 0.35f * away - 0.07f * toward
                      : pose == TPose::Hurt ? -0.3f
                                            : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
-  // Lunging, the head goes down and forward between the shoulders.
+  // Lunging, the head juts forward between the shoulders; seen from behind it sinks a little
+  // more, so the claws show over it.
   if (pose == TPose::Strike)
-    rig.Head = rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 9});
+    rig.Head =
+        rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 4 - 5 * away + 3 * toward});
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);
