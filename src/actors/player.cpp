@@ -194,7 +194,7 @@ void TKnight::Hurt(int32_t damage) {
 }
 
 TTorchMan::TTorchMan()
-    : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite(),
+    : TPlayerActor(TorchManPictures.get(), TorchManSounds, AllocateSprite(),
                    {TorchPanelEmpty, TorchPanelFull}) {}
 
 void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {

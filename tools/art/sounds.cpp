@@ -1,4 +1,4 @@
-// The twelve sound effects, synthesised from filtered noise, struck partials and a formant voice.
+// The thirteen sound effects, synthesised from noise, struck partials and a formant voice.
 #include "art/sounds.h"
 
 #include <algorithm>
@@ -343,4 +343,11 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
       break;
   }
   return nullptr;
+}
+
+SamplePtr MakeTorchBearerPain() {
+  // Higher and shorter than the knight's grunt, a breathier "ah" than his "uh".
+  return Finish(
+      Envelope(Voice(0.18f, 235, 170, {800, 1350, 2700}, {620, 1150, 2600}, 0.1f, 0.2f, 0.5f, 46),
+               0.05f, 0.5f));
 }
