@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 // How strongly a hurt frame flashes (see TCanvas::Finish).
-constexpr float HURT_REDNESS = 1.0f;
+constexpr float HURT_STRENGTH = 1.0f;
 
 // Map pixels a character walks while one walk frame shows: a frame shows for 10 ticks, heroes
 // and skeletons step every tick, zombies every other tick.
@@ -36,13 +36,13 @@ TFrameMarks Paint(TFigure figure, int row, TPose pose, TVec nudge, TCanvas& canv
   TPainter painter(canvas, view);
   PaintFigure(figure, painter, pose);
   // Drawn bigger, the rim keeps half its width in frame pixels.
-  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0,
+  canvas.Finish(pose == TPose::Hurt ? HURT_STRENGTH : 0,
                 std::max(1, static_cast<int>(scale / 2 + 0.5f)));
   return painter.Marks();
 }
 
-// Turning on the spot shows one standing frame after another: each has its body moved over its
-// feet until its middle lies where the figure's middle lies facing south, and on the
+// Turning on the spot shows one standing frame after another: each has its upper body moved
+// over its hips until its middle lies where the figure's middle lies facing south, and on the
 // footprint's middle line.
 TVec StandingNudge(TFigure figure, int row, TCanvas& canvas) {
   constexpr int ROW_S = 6, ROUNDS = 5;

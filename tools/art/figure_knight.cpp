@@ -32,11 +32,11 @@ bool Skirt(const TVec& q, TColour& colour) {
 
 const TColour SLIT = {16, 16, 24};
 
-// A closed helm: a visor slit across the eyes and round its sides, breathing holes below it, a brow band and a
-// ridge down the face plate.
+// A closed helm: a visor slit across the eyes and round its sides, breathing holes below it, a
+// brow band and a ridge down the face plate.
 bool Helmet(const TVec& q, TColour& colour) {
   const float side = q.X < 0 ? -q.X : q.X;
-  // The slit runs on round the sides of the helm, so it shows seen side on too.
+  // Round the sides too, so it shows seen side on.
   if (q.Y > -0.3f && q.Z > -0.2f && q.Z < 0.04f && (side < 0.72f || q.Y < 0.3f)) {
     colour = SLIT;
   } else if (q.Y > 0.55f && q.Z < -0.34f && q.Z > -0.58f && side > 0.12f && side < 0.5f &&

@@ -23,8 +23,8 @@ const float DIAGONAL = std::atan(ELEVATION_SIN) * 180 / PI;
 const float ROW_ANGLE[8] = {270, 180 + DIAGONAL, 180, 180 - DIAGONAL,
                             90,  DIAGONAL,       0,   360 - DIAGONAL};
 // Which way a fallen body lies, by the row's facing, in the same degrees. Seen from above a body
-// lying north-south shrinks to half its length, so those facings fall at a slant, turned towards
-// the nearer of east and west by at least 55 degrees.
+// lying north-south shrinks to half its length, so every facing falls at least 55 degrees off
+// the north-south line, towards the nearer of east and west.
 const float FALLEN_ANGLE[8] = {270, 250, 235, 110, 90, 70, 55, 290};
 // Where the lowest foot of a standing or fighting figure ends in the frame; the stride of
 // the walk spreads its frames' lowest rows a little around it.
@@ -316,7 +316,7 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TVie
     rig.Ankle[side] = view.ToFigure(foot.Ground - body) + TVec{0, 0, shape.AnkleHeight + foot.Lift};
     forward[side] = rig.Ankle[side].Y;
   }
-  // The hips sink as far as the longest reach needs, and a little with both feet down.
+  // The hips sink as far as the longest reach needs, and a little at a walk's contacts.
   const float leg = shape.Thigh + shape.Shin, reach = 0.96f * leg;
   float drop = footing.Drop;
   // The standing frame holds the hips as high as the third frame, its twin in the cycle, so the

@@ -67,10 +67,9 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike: {
-      // A lunge with both claws: far forward; facing the viewer low and wide, facing away high, so the claws
-      // show beside the body rather than over it.
-      // From behind the claws close in ahead of the lowered head; from the front they come
-      // at the viewer wide apart at chest height.
+      // A lunge with both claws far forward. From behind they close in ahead of the lowered
+      // head; from the front they come at the viewer wide apart at chest height, beside the
+      // body rather than over it.
       const float close = 1 - 0.75f * away, wide = 14 * toward;
       return {{{(12 + wide) * close, 42 + 4 * away, 84 - 2 * toward + 2 * away},
                {(-10 - wide) * close, 40 + 6 * away, 80 - toward + 2 * away}},

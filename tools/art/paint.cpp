@@ -173,7 +173,7 @@ void TCanvas::Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMater
   ++NextPart;
 }
 
-void TCanvas::Finish(float redness, int outlineWidth) {
+void TCanvas::Finish(float hurt, int outlineWidth) {
   if (MaxX < 0) return;
   const int reach = std::max(1, outlineWidth);
   const int x0 = std::max(0, MinX - reach), x1 = std::min(SIZE - 1, MaxX + reach);
@@ -222,14 +222,14 @@ void TCanvas::Finish(float redness, int outlineWidth) {
       const int i = y * SIZE + x;
       const unsigned char m = mark[(y - y0) * w + (x - x0)];
       if (m == 2 || m == 3) {
-        Pixels[i] = m == 2 ? Mix(OUTLINE, HURT_RIM, redness) : GLOW_OUTLINE;
+        Pixels[i] = m == 2 ? Mix(OUTLINE, HURT_RIM, hurt) : GLOW_OUTLINE;
         Part[i] = -1;  // painted, but belongs to no part
         Depth[i] = EMPTY_DEPTH + 1;
       } else if (m == 1) {
         Pixels[i] = Mix(Scale(Pixels[i], 0.45f), OUTLINE, 0.3f);
       }
-      if (redness > 0 && Part[i] > 0 && !Glowing[i]) {
-        Pixels[i] = Mix(Pixels[i], {255, 255, 255}, redness * HURT_FLASH);
+      if (hurt > 0 && Part[i] > 0 && !Glowing[i]) {
+        Pixels[i] = Mix(Pixels[i], {255, 255, 255}, hurt * HURT_FLASH);
       }
     }
   }
