@@ -11,6 +11,7 @@
 #include "graphics/desktop_window.h"
 #include "graphics/scale.h"
 #include "main/config.h"
+#include "main/settings.h"
 #include "main/signals.h"
 
 BitmapPtr BackBuffer;
@@ -201,6 +202,16 @@ void SwitchDisplay() {
     throw std::runtime_error("Can't set graphic mode!");
   }
   // The new screen starts black: the picture goes back on it at once, not a frame later.
+  NextFrame = TClock::time_point();
+  PresentFrame();
+  // The next start opens as the player left it; a file that can't be written changes nothing.
+  SaveSetting("graphics", "fullscreen", Fullscreen ? "true" : "false");
+}
+
+void ReopenDisplay() {
+  if (!OpenDisplay(Fullscreen) && !OpenDisplay(!Fullscreen)) {
+    throw std::runtime_error("Can't set graphic mode!");
+  }
   NextFrame = TClock::time_point();
   PresentFrame();
 }

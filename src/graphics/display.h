@@ -43,11 +43,15 @@ void InitGraphics();
 // way round (Fullscreen follows), and BackBuffer is shown again at once. When no mode of the
 // other kind can be set, the current kind is set again; throws "Can't set graphic mode!" when
 // that fails too.
+// The choice is written to the configuration file ([graphics] fullscreen).
 void SwitchDisplay();
 // Whether the mode followed a resize of the window within the last `span`. Setting the mode
 // maps the window anew, which takes its focus for a moment; the game's focus note, on
 // Allegro's thread, asks this to tell that from the player's leaving.
 bool WindowResizedWithin(std::chrono::nanoseconds span);
+// The options screen: the mode set again for Fullscreen and Scale as they are now, at once;
+// the other kind when this one can't be set. Throws "Can't set graphic mode!" when neither can.
+void ReopenDisplay();
 // The scale the picture is shown at (1 before a mode is set).
 int DisplayScale();
 // Called by the screens while they wait for a key (every frame does the same): when the player

@@ -2,34 +2,20 @@
 #include "main/config.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "main/settings.h"
+
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;
+int Players = 1;
 std::string DataPath = "./";
 TFullscreenMode FullscreenMode = TFullscreenMode::Desktop;
 TScreenshotFormat ScreenshotFormat = TScreenshotFormat::Pcx;
 
 namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Creates `path` and any missing parents; true when it is a directory afterwards.
-bool MakeDirectories(const std::string& path) {
-  if (path.empty() || IsDirectory(path)) return !path.empty();
-  const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
-    return false;
-  }
-  return (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && IsDirectory(path);
-}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -62,17 +48,11 @@ std::string ExecutablePath(int argc, char** argv) {
 }  // namespace
 
 int ParseScale(const char* value) {
-  if (!value) return SCALE_DEFAULT;
-  if (std::strcmp(value, "auto") == 0) return SCALE_AUTO;
-  if (*value == '\0') return SCALE_DEFAULT;
-  int number = 0;
-  for (const char* c = value; *c; ++c) {
-    if (*c < '0' || *c > '9') return SCALE_DEFAULT;
-    number = number * 10 + (*c - '0');
-    if (number > MAX_SCALE) return SCALE_DEFAULT;  // also keeps a long run of digits in range
-  }
-  return number >= 1 ? number : SCALE_DEFAULT;
+  if (value && std::strcmp(value, "auto") == 0) return SCALE_AUTO;
+  return ParseNumber(value, 1, MAX_SCALE, SCALE_DEFAULT);
 }
+
+int ParsePlayers(const char* value) { return ParseCount(value, 1, 2, 0); }
 
 std::string ConfigFilePath(const std::string& exePath) {
   const size_t slash = exePath.find_last_of('/');
@@ -88,21 +68,23 @@ std::string ConfigFilePath(const std::string& exePath) {
 }
 
 void LoadDesktopSettings() {
-  const char* mode = get_config_string("graphics", "fullscreen_mode", "desktop");
-  FullscreenMode = std::strcmp(mode, "exclusive") == 0 ? TFullscreenMode::Exclusive
-                                                       : TFullscreenMode::Desktop;
-  const char* format = get_config_string("screenshot", "format", "pcx");
-  ScreenshotFormat = std::strcmp(format, "png") == 0 ? TScreenshotFormat::Png
-                                                     : TScreenshotFormat::Pcx;
+  // The settings table gives each choice's place among its words.
+  FullscreenMode = SettingValue("graphics", "fullscreen_mode") == 1 ? TFullscreenMode::Exclusive
+                                                                    : TFullscreenMode::Desktop;
+  ScreenshotFormat = SettingValue("screenshot", "format") == 1 ? TScreenshotFormat::Png
+                                                               : TScreenshotFormat::Pcx;
 }
 
 void LoadConfig(int argc, char** argv) {
   // Allegro keeps its own copy of the path.
   const std::string path = ConfigFilePath(ExecutablePath(argc, argv));
   override_config_file(path.c_str());
+  SetSettingsFile(path);
+  ForgetSavedSettings();
 
-  Fullscreen = std::strcmp(get_config_string("graphics", "fullscreen", "true"), "true") == 0;
-  Scale = ParseScale(get_config_string("graphics", "scale", ""));
+  Fullscreen = SettingValue("graphics", "fullscreen") != 0;
+  Scale = SettingValue("graphics", "scale");
+  Players = SettingValue("game", "players");
   LoadDesktopSettings();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-windowed") == 0) Fullscreen = false;
@@ -113,6 +95,12 @@ void LoadConfig(int argc, char** argv) {
       const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
       Scale = ParseScale(next);
       if (Scale != SCALE_DEFAULT) ++i;
+    }
+    if (std::strcmp(argv[i], "-players") == 0) {
+      // As with -scale: a value that is none stays an argument of its own.
+      const int given = ParsePlayers(i + 1 < argc ? argv[i + 1] : nullptr);
+      Players = given != 0 ? given : 1;
+      if (given != 0) ++i;
     }
   }
   DataPath = "./";

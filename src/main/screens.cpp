@@ -6,11 +6,14 @@
 #include <atomic>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "actors/keynames.h"
 #include "actors/usrInput.h"
 #include "graphics/display.h"
+#include "main/config.h"
 #include "main/game.h"
+#include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
 
@@ -40,14 +43,30 @@ int TakeDisplaySwitch(int key, int* scancode) {
   return key;
 }
 
-// Holds the callback while a screen waits for a key.
+// Holds the callback while a screen waits for a key; a watch within another keeps what the
+// outer one saw.
 struct TDisplaySwitchWatch {
-  TDisplaySwitchWatch() {
-    DisplaySwitchesAsked = 0;
+  TDisplaySwitchWatch() : Before(keyboard_ucallback) {
+    if (Before != TakeDisplaySwitch) DisplaySwitchesAsked = 0;
     keyboard_ucallback = TakeDisplaySwitch;
   }
-  ~TDisplaySwitchWatch() { keyboard_ucallback = nullptr; }
+  ~TDisplaySwitchWatch() { keyboard_ucallback = Before; }
+  int (*Before)(int, int*);
 };
+
+// One turn of a screen's wait for a key, under a TDisplaySwitchWatch: an Alt+Enter switches
+// the display, a resized window takes its new size.
+void WaitAMoment() {
+  if (DisplaySwitchesAsked.exchange(0) > 0) {
+    SwitchDisplay();
+    NoteDisplaySwitched();
+    // The key repeats that piled up while the mode changed would switch it back and forth.
+    clear_keybuf();
+    DisplaySwitchesAsked = 0;
+  }
+  KeepWindowFitted();
+  rest(1);
+}
 
 // Waits for the next key, as readkey does, but gives up (false) once a signal asks the
 // program to end. Alt+Enter is no key for the screen: it switches between full screen and a
@@ -56,15 +75,7 @@ bool NextKey(int& k) {
   TDisplaySwitchWatch watch;
   while (!keypressed()) {
     if (QuitRequested()) return false;
-    if (DisplaySwitchesAsked.exchange(0) > 0) {
-      SwitchDisplay();
-      NoteDisplaySwitched();
-      // The key repeats that piled up while the mode changed would switch it back and forth.
-      clear_keybuf();
-      DisplaySwitchesAsked = 0;
-    }
-    KeepWindowFitted();
-    rest(1);
+    WaitAMoment();
   }
   // A focus loss before the key that starts a game is not one during it.
   ForgetFocusLoss();
@@ -88,39 +99,137 @@ std::string ControlsLine() {
   const TKeyboardInput& keys = KeyboardInput ? *KeyboardInput : defaults;
   return Shown(keys.KeyUp) + " " + Shown(keys.KeyLeft) + " " + Shown(keys.KeyDown) + " " +
          Shown(keys.KeyRight) + " walk   " + Shown(keys.Buttons[BUTTON_ATTACK]) +
-         " strike   P pause   F12 picture";
+         " strike   P pause   F12 picture   O options";
 }
 
-std::string PadLine() {
-  if (!GamepadInput) return "";
-  return "Pad: stick or d-pad walk   button " + ShownButton(GamepadInput->Buttons[BUTTON_ATTACK]) +
-         " strike   button " + ShownButton(GamepadInput->Buttons[BUTTON_PAUSE]) + " pause";
+namespace {
+
+// A key as a player says it: "keypad 7" for 7_PAD.
+std::string Spoken(int32_t code) {
+  const std::string name = Shown(code);
+  const std::string pad = "_PAD";
+  if (name.size() > pad.size() && name.compare(name.size() - pad.size(), pad.size(), pad) == 0) {
+    return "keypad " + name.substr(0, name.size() - pad.size());
+  }
+  return name;
 }
+
+std::string PadLine(const TJoystickInput& pad, int32_t player) {
+  const char* attack = player == 1 ? " strike   button " : " raise torch   button ";
+  return "Pad " + std::to_string(pad.Pad + 1) + ", player " + std::to_string(player) +
+         ": stick or d-pad walk   button " + ShownButton(pad.Buttons[BUTTON_ATTACK]) + attack +
+         ShownButton(pad.Buttons[BUTTON_PAUSE]) + " pause";
+}
+
+}  // namespace
+
+std::string SecondPlayerLine() {
+  const TKeyboardInput defaults(2);
+  const TKeyboardInput& keys = SecondKeyboardInput ? *SecondKeyboardInput : defaults;
+  const bool arrows = keys.KeyUp == KEY_UP && keys.KeyLeft == KEY_LEFT &&
+                      keys.KeyDown == KEY_DOWN && keys.KeyRight == KEY_RIGHT;
+  const std::string walk = arrows ? "arrows"
+                                  : Spoken(keys.KeyUp) + " " + Spoken(keys.KeyLeft) + " " +
+                                        Spoken(keys.KeyDown) + " " + Spoken(keys.KeyRight);
+  const std::string line =
+      "Player 2: " + walk + " walk, " + Spoken(keys.Buttons[BUTTON_ATTACK]) + " raise the torch";
+  return Players == 2 ? line : line + "; press it in a game to join";
+}
+
+std::vector<std::string> PadLines() {
+  std::vector<std::string> lines;
+  if (GamepadInput) lines.push_back(PadLine(*GamepadInput, 1));
+  if (SecondGamepadInput) lines.push_back(PadLine(*SecondGamepadInput, 2));
+  // Pad 1 first, whoever owns it.
+  if (lines.size() == 2 && SecondGamepadInput->Pad < GamepadInput->Pad) {
+    std::swap(lines[0], lines[1]);
+  }
+  return lines;
+}
+
+namespace {
+
+// Either pad's pause button, as configured.
+bool PadPauseHeld() {
+  bool held = false;
+  for (TJoystickInput* pad : {GamepadInput.get(), SecondGamepadInput.get()}) {
+    if (!pad) continue;
+    pad->Poll();
+    held = pad->IsButtonPressed(BUTTON_PAUSE) || held;
+  }
+  return held;
+}
+
+enum TTitleChoice { TITLE_PLAY, TITLE_LEAVE, TITLE_OPTIONS, TITLE_CONTROLS };
+
+// Waits for the title's answer. The pads are watched only until a key comes; a key that is
+// Alt+Enter is followed by the next key as before.
+TTitleChoice TitleAnswer() {
+  TDisplaySwitchWatch watch;
+  // A button held from the game before is no press until it has been let go.
+  bool padWasHeld = PadPauseHeld();
+  while (!keypressed()) {
+    if (QuitRequested()) return TITLE_LEAVE;
+    const bool padHeld = PadPauseHeld();
+    if (padHeld && !padWasHeld) return TITLE_OPTIONS;
+    padWasHeld = padHeld;
+    WaitAMoment();
+  }
+  int k = 0;
+  if (!NextKey(k) || IsEsc(k)) return TITLE_LEAVE;
+  if ((k >> 8) == KEY_O) return TITLE_OPTIONS;
+  if ((k >> 8) == KEY_F1) return TITLE_CONTROLS;
+  return TITLE_PLAY;
+}
+
+}  // namespace
 
 bool TitleScreen() {
   FadeOut(10);
-  BitmapPtr picture(create_bitmap(PICTURE_W, PICTURE_H));
-  if (!picture) throw std::runtime_error("Can't create title!");
-  clear_to_color(picture.get(), 0);
+  // Back from the options or the controls the title is shown at once, and a key pressed from
+  // then on counts.
+  for (bool fade = true;; fade = false) {
+    BitmapPtr picture(create_bitmap(PICTURE_W, PICTURE_H));
+    if (!picture) throw std::runtime_error("Can't create title!");
+    clear_to_color(picture.get(), 0);
 
-  BITMAP* p = picture.get();
-  const int x = p->w / 2;
-  const int grey = makecol(128, 128, 128);
-  const int white = makecol(255, 255, 255);
-  Centred(p, "Zarvedel", x, 16, makecol(0, 0, 255));
-  Centred(p, "Game concept prototype", x, 24, grey);
-  Centred(p, "Press [Esc] to exit", x, 240, white);
-  Centred(p, "Press any other key to test it", x, 248, white);
-  Centred(p, ControlsLine().c_str(), x, 300, grey);
-  const std::string pad = PadLine();
-  if (!pad.empty()) Centred(p, pad.c_str(), x, 312, grey);
-  Centred(p, "Made by a small team of hobby developers", x, 448, grey);
+    BITMAP* p = picture.get();
+    const int x = p->w / 2;
+    const int grey = makecol(128, 128, 128);
+    const int white = makecol(255, 255, 255);
+    Centred(p, "Zarvedel", x, 16, makecol(0, 0, 255));
+    Centred(p, "Game concept prototype", x, 24, grey);
+    Centred(p, "Press [Esc] to exit", x, 240, white);
+    Centred(p, "Press any other key to test it", x, 248, white);
+    Centred(p, ControlsLine().c_str(), x, 300, grey);
+    Centred(p, SecondPlayerLine().c_str(), x, 312, grey);
+    int y = 324;
+    for (const std::string& line : PadLines()) {
+      Centred(p, line.c_str(), x, y, grey);
+      y += 12;
+    }
+    Centred(p, "Made by a small team of hobby developers", x, 448, grey);
 
-  FadeIn(p, 10);
-  // Keys pressed before or during the fade do not decide.
-  clear_keybuf();
-  int k = 0;
-  return NextKey(k) && !IsEsc(k);
+    if (fade) {
+      FadeIn(p, 10);
+      // Keys pressed before or during the fade do not decide.
+      clear_keybuf();
+    } else {
+      blit(p, BackBuffer.get(), 0, 0, 0, 0, p->w, p->h);
+      PresentFrame();
+    }
+    switch (TitleAnswer()) {
+      case TITLE_PLAY: return true;
+      case TITLE_LEAVE: return false;
+      // Back on the title, which shows what changed.
+      case TITLE_OPTIONS:
+        if (!OptionsScreen()) return false;
+        break;
+      case TITLE_CONTROLS:
+        if (!ShowControls()) return false;
+        break;
+    }
+  }
 }
 
 void ShowError(const std::string& message) {
