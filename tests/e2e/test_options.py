@@ -400,7 +400,7 @@ def test_alt_enter_is_kept_for_the_next_start(ctx):
             game.wait_window()
             harness.wait_until(lambda: is_title(game.fullscreen_picture()), 20,
                                "the full-screen title at the next start")
-            check(not game.mapped(), "the next start opened a window")
+            check(game.is_fullscreen(), "the next start opened a window")
             game.leave(0)
 
 
