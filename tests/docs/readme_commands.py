@@ -13,7 +13,7 @@ comes up, the test presses Esc, as a player ending it would.
 
 `apt-get install` of the built packages installs them on this machine only with
 ZARVEDEL_DOCS_INSTALL=1 (then `apt-get remove` runs too); otherwise apt-get simulates it
-(--simulate) and must find nothing missing. Everything else runs as written, so a run takes as
+(--simulate) and must find nothing missing, and `apt-get remove` is passed over. Everything else runs as written, so a run takes as
 long as the README says its commands take, the fuzz run of an hour among them.
 
 --list prints the commands and runs nothing; --only runs the commands containing TEXT; --clone
@@ -197,7 +197,8 @@ def main():
             if "apt-get install" in text and not install:
                 text = text.replace("apt-get install", "apt-get install --simulate")
             if text.startswith("apt-get remove") and not install:
-                text = text.replace("apt-get remove", "apt-get remove --simulate")
+                print("[%s] %s: passed over, nothing was installed" % (section, text), flush=True)
+                continue
             print("[%s] %s" % (section, text.strip().replace("\n", "; ")[:150]), flush=True)
             status, output = run_step(text, clone, env, log)
             check(status == 0, "[%s] `%s` ended with status %s:\n%s"
