@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "main/demo.h"
+
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;
 int Players = 1;
@@ -117,5 +119,6 @@ void LoadConfig(int argc, char** argv) {
       if (given != 0) ++i;
     }
   }
+  ReadDemoSwitches(argc, argv);
   DataPath = "./";
 }
