@@ -183,6 +183,12 @@ bool DemoStep(TStepInput& input, bool screenshot, bool& gameOver, int32_t& scree
   return true;
 }
 
+void SetPlayback(const TDemo* demo) {
+  Playing = demo;
+  NextStep = 0;
+  Held = false;
+}
+
 bool PlaybackHeld() { return Playing && Held; }
 
 int PlayBackRecording() {
@@ -196,10 +202,10 @@ int PlayBackRecording() {
     whole = TimeRecording(demo).Steps == static_cast<long>(demo.Steps.size());
   } else {
     struct TPlaybackEnd {
-      ~TPlaybackEnd() { Playing = nullptr; }
+      ~TPlaybackEnd() { SetPlayback(nullptr); }
     } end;
     Players = demo.Header.Players;
-    Playing = &demo;
+    SetPlayback(&demo);
     PlayGame();
     whole = NextStep == demo.Steps.size() && !QuitRequested();
   }

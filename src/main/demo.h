@@ -39,6 +39,9 @@ class TDemoGame {
 // again into `screenshotCounter`, and after the last one `gameOver` is set. False when the step
 // is not to be played (held, or past the end).
 bool DemoStep(TStepInput& input, bool screenshot, bool& gameOver, int32_t& screenshotCounter);
+// Makes `demo` the recording that the next game plays back instead of the players' devices
+// (nullptr: none; the game is live). Called by PlayBackRecording around its game, and by tests.
+void SetPlayback(const TDemo* demo);
 // True while the player holds a playback: the frame shows the pause screen. Asked by DrawFrame.
 bool PlaybackHeld();
 

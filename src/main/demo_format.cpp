@@ -3,9 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
-#include <iterator>
 
 namespace {
 
@@ -205,18 +204,26 @@ std::string UnpackDemo(const std::string& bytes, size_t limit) {
 }
 
 TDemo ReadDemo(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  TDemo demo;
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   std::string bytes;
+  bool failed = file == nullptr;
   if (file) {
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    char buffer[65536];
+    size_t got = 0;
+    while (static_cast<std::streamsize>(bytes.size()) <= MAX_FILE_SIZE &&
+           (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+      bytes.append(buffer, got);
+    }
+    failed = std::ferror(file) != 0;
+    std::fclose(file);
   }
-  if (!file && !file.eof()) {
-    TDemo demo;
+  if (failed) {
     demo.Problem = "Can't read " + path + ": " + std::strerror(errno ? errno : EIO) + ".";
     return demo;
   }
   if (static_cast<std::streamsize>(bytes.size()) > MAX_FILE_SIZE) {
-    TDemo demo;
     demo.Problem = path + " is longer than a recording can be.";
     return demo;
   }
