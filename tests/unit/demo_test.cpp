@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "graphics/blend.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
 #include "level_harness.h"
@@ -397,7 +398,16 @@ TEST_F(DemoGame, ARecordedGamePlaysBackToTheSameEndDrawnOrNot) {
   EXPECT_EQ(TimedDigest(demo), live);
   Canvas.reset(create_bitmap(PICTURE_W, PICTURE_H));
   InitLight();
-  EXPECT_EQ(TimedDigest(demo, DrawIntoCanvas), live);
+  // Drawn by every set of plain loops this processor runs, and by Allegro's own blenders.
+  const TPixelLoops saved = PixelLoops;
+  for (int loops = 0; loops <= static_cast<int>(WidestPixelLoops()); ++loops) {
+    PixelLoops = static_cast<TPixelLoops>(loops);
+    EXPECT_EQ(TimedDigest(demo, DrawIntoCanvas), live) << "loops " << loops;
+  }
+  PixelLoops = saved;
+  AllegroBlending = true;
+  EXPECT_EQ(TimedDigest(demo, DrawIntoCanvas), live) << "Allegro's blenders";
+  AllegroBlending = false;
   FreeLight();
   Canvas.reset();
   // Another seed is another game.
