@@ -106,9 +106,10 @@ TTimedRun TimeRecording(const TDemo& demo) {
   const long frames = DemoOptions.NoDraw ? 0 : run.Steps;
   const double seconds = run.Seconds > 0 ? run.Seconds : 1e-9;
   // 100 steps are a second of play.
-  std::printf("%ld steps, %ld frames, %.3f s, %.1f frames per second, %.1fx real time, digest %016" PRIx64 "\n",
-              run.Steps, frames, run.Seconds, frames / seconds, run.Steps / 100.0 / seconds,
-              GameDigest());
+  std::printf(
+      "%ld steps, %ld frames, %.3f s, %.1f frames per second, %.1fx real time, digest %016" PRIx64
+      "\n",
+      run.Steps, frames, run.Seconds, frames / seconds, run.Steps / 100.0 / seconds, GameDigest());
   std::fflush(stdout);
   return run;
 }
@@ -145,8 +146,8 @@ TDemoGame::TDemoGame() {
     TDemoHeader header;
     header.RandomState = RandomState();
     header.Players = Players;
-    Recorder = std::make_unique<TDemoWriter>(
-        DemoFileName(DemoOptions.RecordPath, ++GamesRecorded), header);
+    Recorder = std::make_unique<TDemoWriter>(DemoFileName(DemoOptions.RecordPath, ++GamesRecorded),
+                                             header);
   }
 }
 

@@ -135,8 +135,8 @@ TDemo ParseDemo(const std::string& bytes, const std::string& name) {
   if (!in.Text(DEMO_MAGIC_SIZE, skipped) || !in.U16(version)) return Damaged(demo, cutInHeader);
   if (version != DEMO_FORMAT_VERSION) {
     return Damaged(demo, name + " was recorded by format version " + std::to_string(version) +
-                             "; this game reads version " +
-                             std::to_string(DEMO_FORMAT_VERSION) + ".");
+                             "; this game reads version " + std::to_string(DEMO_FORMAT_VERSION) +
+                             ".");
   }
   uint8_t versionSize = 0, players = 0;
   if (!in.Byte(versionSize) || !in.Text(versionSize, demo.Header.GameVersion) ||
@@ -173,10 +173,10 @@ TDemo ParseDemo(const std::string& bytes, const std::string& name) {
     step.Screenshot = (second & STEP_SCREENSHOT) != 0;
     demo.Steps.push_back(step);
   }
-  return Damaged(demo,
-                 name + " ends early, at step " + std::to_string(demo.Steps.size()) +
-                     ": played to there.",
-                 true);
+  return Damaged(
+      demo,
+      name + " ends early, at step " + std::to_string(demo.Steps.size()) + ": played to there.",
+      true);
 }
 
 std::string UnpackDemo(const std::string& bytes, size_t limit) {
@@ -233,9 +233,7 @@ TDemo ReadDemo(const std::string& path) {
 }
 
 TDemoWriter::TDemoWriter(const std::string& path, const TDemoHeader& header)
-    : Path(path), LastFlush(std::chrono::steady_clock::now()) {
-  errno = 0;
-  File = gzopen(path.c_str(), "wb");
+    : Path(path), File(gzopen(path.c_str(), "wb")), LastFlush(std::chrono::steady_clock::now()) {
   if (!File) {
     Fail();
     return;
@@ -266,8 +264,8 @@ void TDemoWriter::Finish() {
   File = nullptr;
   errno = 0;
   if (gzclose(file) != Z_OK) {
-    std::cerr << "Can't write the recording " << Path << ": "
-              << std::strerror(errno ? errno : EIO) << "." << std::endl;
+    std::cerr << "Can't write the recording " << Path << ": " << std::strerror(errno ? errno : EIO)
+              << "." << std::endl;
   }
 }
 

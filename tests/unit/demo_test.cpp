@@ -107,8 +107,8 @@ TEST(DemoFormat, EveryStepRoundTripsThroughItsBytes) {
 
 TEST(DemoFormat, AStepTakesTwoBytesAndTheHeaderIsAsWritten) {
   const std::string header = EncodeHeader(Header(0xA1B2C3D4u, 1));
-  const std::string expected = std::string("ZVDEMO\r\n") + '\x01' + '\0' + '\x05' + "1.0.0" +
-                               "\xD4\xC3\xB2\xA1" + '\x01';
+  const std::string expected =
+      std::string("ZVDEMO\r\n") + '\x01' + '\0' + '\x05' + "1.0.0" + "\xD4\xC3\xB2\xA1" + '\x01';
   EXPECT_EQ(header, expected);
   EXPECT_EQ(EncodeStep(Step(DIR_E, true, DIR_NW, false, true, false, true)),
             std::string("\x35\x22", 2));
@@ -195,11 +195,15 @@ std::vector<TDamage> Damages() {
        "has a value out of range at step 1.", false, 0},
       {"SpareBit", header + three + std::string("\x00\x40", 2) + EncodeEnd(),
        "has a value out of range at step 4.", false, 0},
-      {"EndWithAStep", header + std::string("\x83\x00", 2), "has a value out of range at step 1.", false, 0},
-      {"EndWithPlayerTwo", header + std::string("\x80\x01", 2), "has a value out of range at step 1.", false, 0},
+      {"EndWithAStep", header + std::string("\x83\x00", 2), "has a value out of range at step 1.",
+       false, 0},
+      {"EndWithPlayerTwo", header + std::string("\x80\x01", 2),
+       "has a value out of range at step 1.", false, 0},
       {"DataAfterTheEnd", header + three + EncodeEnd() + three, "goes on after its end.", false, 0},
   };
 }
+
+void PrintTo(const TDamage& damage, std::ostream* os) { *os << damage.Name; }
 
 class DamagedDemo : public testing::TestWithParam<TDamage> {};
 
@@ -266,10 +270,14 @@ TEST(DemoFile, FurtherGamesGetTheirNumberBeforeTheExtension) {
     int Game;
     const char* Name;
   } cases[] = {
-      {"demo.zvd", 1, "demo.zvd"},        {"demo.zvd", 2, "demo-2.zvd"},
-      {"demo.zvd", 12, "demo-12.zvd"},    {"demo", 3, "demo-3"},
-      {"a.b/demo", 2, "a.b/demo-2"},      {"a.b/demo.x.gz", 2, "a.b/demo.x-2.gz"},
-      {".zvd", 2, ".zvd-2"},              {"dir/.zvd", 2, "dir/.zvd-2"},
+      {"demo.zvd", 1, "demo.zvd"},
+      {"demo.zvd", 2, "demo-2.zvd"},
+      {"demo.zvd", 12, "demo-12.zvd"},
+      {"demo", 3, "demo-3"},
+      {"a.b/demo", 2, "a.b/demo-2"},
+      {"a.b/demo.x.gz", 2, "a.b/demo.x-2.gz"},
+      {".zvd", 2, ".zvd-2"},
+      {"dir/.zvd", 2, "dir/.zvd-2"},
       {"/tmp/g.zvd", 2, "/tmp/g-2.zvd"},
   };
   for (const TCase& c : cases) EXPECT_EQ(DemoFileName(c.Path, c.Game), c.Name) << c.Path;
