@@ -24,6 +24,8 @@ TDemoOptions DemoOptions;
 namespace {
 
 std::unique_ptr<TDemoWriter> Recorder;
+// The games recorded to RecordedPath so far; another path counts from 1 again.
+std::string RecordedPath;
 int GamesRecorded = 0;
 // The recording being played back, the next of its steps, and the player's hold on it.
 const TDemo* Playing = nullptr;
@@ -143,6 +145,8 @@ TDemoGame::TDemoGame() {
     Held = false;
   }
   if (!DemoOptions.RecordPath.empty()) {
+    if (DemoOptions.RecordPath != RecordedPath) GamesRecorded = 0;
+    RecordedPath = DemoOptions.RecordPath;
     TDemoHeader header;
     header.RandomState = RandomState();
     header.Players = Players;

@@ -23,7 +23,8 @@ void ReadDemoSwitches(int argc, char** argv);
 
 // Made by PlayGame, after the game's lists and before its level: a recorded game stores the
 // generator's state and the players here, a played-back one sets the generator as recorded.
-// The recording is finished (its end written and the file closed) when the game ends.
+// The recording is finished (its end written and the file closed) when the game ends. The
+// games of a run are numbered for DemoFileName from 1, afresh whenever the path changes.
 class TDemoGame {
  public:
   TDemoGame();

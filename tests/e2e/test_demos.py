@@ -136,6 +136,32 @@ def test_p_holds_a_playback_and_esc_ends_it_early(ctx):
         check(game.wait_exit(15) == 0, "Esc did not end the playback with status 0")
 
 
+def test_every_game_of_a_run_is_recorded_to_its_own_file(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed", "-record", "run.zvd") as game:
+        game.wait_window()
+        for number, walk in ((1, "d"), (2, "s")):
+            game.start_game(number)
+            game.hold([walk], 1.0)
+            game.press("Escape")
+            game.wait_screen(is_title, "the title after game %d" % number, timeout=20)
+        game.leave(0)
+        made = sorted(name for name in os.listdir(game.cwd) if name.endswith(".zvd"))
+        check(made == ["run-2.zvd", "run.zvd"], "the run wrote %s" % made)
+        kept = []
+        for name in made:
+            kept.append(os.path.join(ctx.artifacts, name))
+            os.replace(game.file(name), kept[-1])
+    grids = []
+    digests = set()
+    for path in kept:
+        with ctx.display() as display, \
+                ctx.start(display, "-windowed", "-timedemo", path, "-nodraw") as game:
+            check(game.wait_exit(30) == 0, "%s did not play back whole" % path)
+            grids.append(harness.room_grids(game.stdout))
+            digests.add(RESULT.match(game.stdout.strip().splitlines()[-1]).group(3))
+    check(len(digests) == 2 and grids[0] != grids[1], "both files hold the same game")
+
+
 def test_a_signal_in_the_middle_of_a_recording_leaves_a_file_that_plays_to_there(ctx):
     for signo in (signal.SIGKILL, signal.SIGTERM):
         with ctx.display() as display, \
@@ -212,6 +238,7 @@ if __name__ == "__main__":
         test_a_recorded_game_times_alike_twice_at_two_scales_two_depths_and_undrawn,
         test_playdemo_shows_the_recorded_frames_at_the_same_steps_and_ends_by_itself,
         test_p_holds_a_playback_and_esc_ends_it_early,
+        test_every_game_of_a_run_is_recorded_to_its_own_file,
         test_a_signal_in_the_middle_of_a_recording_leaves_a_file_that_plays_to_there,
         test_damaged_recordings_are_told_in_one_line_with_status_1,
         test_a_recording_that_cannot_be_written_is_told_once_and_the_game_goes_on,

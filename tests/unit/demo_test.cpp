@@ -16,6 +16,7 @@
 #include "main/demo.h"
 #include "main/demo_format.h"
 #include "data/data.h"
+#include "world/sprites.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -424,6 +425,20 @@ TEST_F(DemoGame, ARecordedGamePlaysBackToTheSameEndDrawnOrNot) {
   EXPECT_NE(TimedDigest(other), live);
 }
 
+int EveryStartFindsAVoice(const SAMPLE*, int, int, int, int) { return 0; }
+
+// With a sound card every start takes a voice and holds its sample back while it plays; the
+// silent playback, whose starts find none, must end alike.
+TEST_F(DemoGame, AGameRecordedWithSoundPlaysBackAlikeWithout) {
+  const TSampleStart saved = StartSample;
+  StartSample = EveryStartFindsAVoice;
+  const uint64_t live = RecordGame(Scratch / "loud.zvd", 900, 1, ScriptedKeys);
+  StartSample = saved;
+  const TDemo demo = ReadDemo((Scratch / "loud.zvd").string());
+  ASSERT_EQ(demo.Problem, "");
+  EXPECT_EQ(TimedDigest(demo), live);
+}
+
 TEST_F(DemoGame, EveryPartOfTheInputCountsInThePlayback) {
   const fs::path path = Scratch / "game.zvd";
   const uint64_t live = RecordGame(path, 900, 1, ScriptedKeys);
@@ -457,17 +472,16 @@ TEST_F(DemoGame, TwoPlayersFromTheStartPlayBackAsTwo) {
 TEST_F(DemoGame, TheSecondGameOfARunGoesToItsOwnFile) {
   RecordGame(Scratch / "run.zvd", 50, 1, [](int) { return std::vector<int>{KEY_D}; });
   RecordGame(Scratch / "run.zvd", 60, 1, [](int) { return std::vector<int>{KEY_A}; });
-  // The file names count the games of the whole run; this test's are the last two.
-  std::vector<fs::path> made;
-  for (const auto& entry : fs::directory_iterator(Scratch.Folder)) made.push_back(entry.path());
-  ASSERT_EQ(made.size(), 2u);
-  std::sort(made.begin(), made.end(), [](const fs::path& a, const fs::path& b) {
-    return ReadDemo(a.string()).Steps.size() < ReadDemo(b.string()).Steps.size();
-  });
-  EXPECT_EQ(ReadDemo(made[0].string()).Steps.size(), 50u);
-  EXPECT_EQ(ReadDemo(made[1].string()).Steps.size(), 60u);
-  EXPECT_EQ(made[1].filename().string().find("run-"), 0u) << made[1];
-  EXPECT_EQ(made[1].extension(), ".zvd");
+  RecordGame(Scratch / "other.zvd", 70, 1, [](int) { return std::vector<int>{KEY_W}; });
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(Scratch.Folder)) {
+    made.push_back(entry.path().filename().string());
+  }
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"other.zvd", "run-2.zvd", "run.zvd"}));
+  EXPECT_EQ(ReadDemo((Scratch / "run.zvd").string()).Steps.size(), 50u);
+  EXPECT_EQ(ReadDemo((Scratch / "run-2.zvd").string()).Steps.size(), 60u);
+  EXPECT_EQ(ReadDemo((Scratch / "other.zvd").string()).Steps.size(), 70u);
 }
 
 // The playback in the game loop: the player's own pause holds it without using up a step,
