@@ -330,6 +330,7 @@ class DemoGame : public testing::Test {
     DemoOptions = TDemoOptions();
     PlayerList.reset();
     EnemyList.reset();
+    FreeTileSet();
     TileSetBitmap = SavedTiles;
     SecondKeyboardInput = std::move(Saved);
     ReleaseAllKeys();
