@@ -36,9 +36,10 @@ class TPlayerActor : public TCharacterActor {
   THeartPanels Panels;
 };
 
-// The view's top-left world pixel when the torch-bearer stands at (x, y): him in the middle of a
-// view of the back buffer's size, held inside the map. Called by CameraOrigin and the view rule.
-void ViewOrigin(int32_t x, int32_t y, int32_t& viewX, int32_t& viewY);
+// The view's top-left world pixel (x, y) when the torch-bearer stands at (heroX, heroY): him in
+// the middle of a view of the back buffer's size, held inside the map. Called by CameraOrigin
+// and the view rule.
+void ViewOrigin(int32_t heroX, int32_t heroY, int32_t& x, int32_t& y);
 // How far, in pixels summed over both axes, the knight's footprint at (knightX, knightY) lies
 // outside the view the torch-bearer at (torchX, torchY) gives; 0 inside. With two players no
 // step may make it grow.

@@ -14,6 +14,7 @@
 
 #include "actors/keynames.h"
 #include "actors/usrInput.h"
+#include "main/config.h"
 #include "main/screens.h"
 #include "main/startup.h"
 #include "testkit.h"
@@ -338,6 +339,32 @@ TEST_F(ControlsTest, TheTitleNamesTheKeysAsConfigured) {
   UseConfig("");
   EXPECT_EQ(cases.front().Line, ControlsLine());
   KeyboardInput = std::move(saved);
+}
+
+TEST_F(ControlsTest, TheTitleNamesPlayerTwosKeysAndHowToJoin) {
+  struct TCase {
+    const char* Config;
+    int Players;
+    const char* Line;
+  };
+  const std::vector<TCase> cases = {
+      {"", 1, "Player 2: arrows walk, keypad 7 raise the torch; press it in a game to join"},
+      {"", 2, "Player 2: arrows walk, keypad 7 raise the torch"},
+      {"[player2]\nup = i\nleft = j\ndown = k\nright = l\nattack = space\n", 1,
+       "Player 2: I J K L walk, SPACE raise the torch; press it in a game to join"},
+      {"[player2]\nup = 9_pad\nattack = nothing\n", 2,
+       "Player 2: keypad 9 LEFT DOWN RIGHT walk, (none) raise the torch"},
+  };
+  auto saved = std::move(SecondKeyboardInput);
+  const int savedPlayers = Players;
+  for (const TCase& c : cases) {
+    UseConfig(c.Config);
+    Players = c.Players;
+    SecondKeyboardInput = std::make_unique<TKeyboardInput>(2);
+    EXPECT_EQ(c.Line, SecondPlayerLine()) << c.Config;
+  }
+  Players = savedPlayers;
+  SecondKeyboardInput = std::move(saved);
 }
 
 // Pad 1 goes to the player "[gamepad] player" names, pad 2 to the other; the title names whose
