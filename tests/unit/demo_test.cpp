@@ -314,13 +314,11 @@ TEST(DemoSwitches, TakeTheirFileAndTheLastPlaybackWins) {
   DemoOptions = TDemoOptions();
 }
 
-// A headless game with a tile set, both players' keyboards and the recorder's options put back
-// afterwards.
+// A headless game with a tile set, and the recorder's options put back afterwards.
 class DemoGame : public testing::Test {
  protected:
-  DemoGame() : Saved(std::move(SecondKeyboardInput)), SavedTiles(TileSetBitmap) {
+  DemoGame() : SavedTiles(TileSetBitmap) {
     EnsureHeadlessAllegro();
-    SecondKeyboardInput = std::make_unique<TKeyboardInput>(2);
     Tiles.reset(create_bitmap(8 * TILE_SIZE, 8 * TILE_SIZE));
     clear_to_color(Tiles.get(), makecol(60, 60, 60));
     TileSetBitmap = Tiles.get();
@@ -332,7 +330,6 @@ class DemoGame : public testing::Test {
     EnemyList.reset();
     FreeTileSet();
     TileSetBitmap = SavedTiles;
-    SecondKeyboardInput = std::move(Saved);
     ReleaseAllKeys();
   }
 
@@ -375,7 +372,6 @@ class DemoGame : public testing::Test {
 
   TFakeData Data;
   TLevelHarness Level;
-  std::unique_ptr<TKeyboardInput> Saved;
   BITMAP* SavedTiles;
   BitmapPtr Tiles;
   TScratch Scratch;
