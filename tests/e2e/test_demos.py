@@ -188,6 +188,24 @@ def test_a_signal_in_the_middle_of_a_recording_leaves_a_file_that_plays_to_there
             check(last_line(errors) == "", "stderr says %r" % last_line(errors))
 
 
+def test_a_lost_display_leaves_a_recording_that_plays_to_where_it_stopped(ctx):
+    with ctx.display() as display, ctx.start(display, "-windowed", "-record", "lost.zvd") as game:
+        game.wait_window()
+        game.start_game(1)
+        game.hold(["d"], 1.5)
+        game.press("t")
+        time.sleep(1.5)
+        display.process.send_signal(signal.SIGKILL)
+        display.process.wait(5)
+        check(game.wait_exit(10) == 1, "the game did not end with status 1 when the display went")
+        kept = os.path.join(ctx.artifacts, "lost.zvd")
+        os.replace(game.file("lost.zvd"), kept)
+    steps, _, _, errors = timed(ctx, kept, "-nodraw", expected=1)
+    check(steps >= 200, "only %d steps were kept" % steps)
+    check(last_line(errors) == "%s ends early, at step %d: played to there." % (kept, steps),
+          "stderr says %r" % last_line(errors))
+
+
 def test_damaged_recordings_are_told_in_one_line_with_status_1(ctx):
     folder = os.path.join(ctx.artifacts, "damaged")
     os.makedirs(folder, exist_ok=True)
@@ -240,6 +258,7 @@ if __name__ == "__main__":
         test_p_holds_a_playback_and_esc_ends_it_early,
         test_every_game_of_a_run_is_recorded_to_its_own_file,
         test_a_signal_in_the_middle_of_a_recording_leaves_a_file_that_plays_to_there,
+        test_a_lost_display_leaves_a_recording_that_plays_to_where_it_stopped,
         test_damaged_recordings_are_told_in_one_line_with_status_1,
         test_a_recording_that_cannot_be_written_is_told_once_and_the_game_goes_on,
     ])
