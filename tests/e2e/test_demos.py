@@ -1,4 +1,5 @@
 # Recorded games end to end: -record, -playdemo and -timedemo of a game played with xdotool.
+import gzip
 import os
 import re
 import signal
@@ -120,6 +121,19 @@ def test_playdemo_shows_the_recorded_frames_at_the_same_steps_and_ends_by_itself
 
 def test_p_holds_a_playback_and_esc_ends_it_early(ctx):
     path = record(ctx, os.path.join(ctx.artifacts, "held"))
+    # Recorded again as it plays back: the hold adds no step, the same bytes come out.
+    with ctx.display() as display, \
+            ctx.start(display, "-windowed", "-playdemo", path, "-record", "again.zvd") as game:
+        game.wait_window()
+        game.wait_stdout(harness.room_grids, "the level's room grid")
+        time.sleep(0.5)
+        game.press("p")
+        time.sleep(1.5)
+        game.press("p")
+        check(game.wait_exit(60) == 0, "the playback did not end by itself with status 0")
+        with open(path, "rb") as a, open(game.file("again.zvd"), "rb") as b:
+            check(gzip.decompress(a.read()) == gzip.decompress(b.read()),
+                  "the playback recorded again is another recording")
     with ctx.display() as display, ctx.start(display, "-windowed", "-playdemo", path) as game:
         game.wait_window()
         # The level is built and a frame of it shown: the loading line is no frame of play.
