@@ -164,7 +164,11 @@ bool DemoStep(TStepInput& input, bool screenshot, bool& gameOver, int32_t& scree
       Held = !Held;
       if (!Held) TickCount = 1;
     }
-    if (input.FocusLost) Held = true;
+    if (input.FocusLost) {
+      // As in play: the release of a key held when the focus went never comes.
+      for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+      Held = true;
+    }
     if (Held) return false;
     if (NextStep >= Playing->Steps.size()) {
       gameOver = true;
