@@ -2,7 +2,9 @@
 import gzip
 import os
 import re
+import shutil
 import signal
+import subprocess
 import sys
 import time
 
@@ -119,33 +121,55 @@ def test_playdemo_shows_the_recorded_frames_at_the_same_steps_and_ends_by_itself
             check(a.data == b.data, "%s differs between the game and its playback" % name)
 
 
-def test_p_holds_a_playback_and_esc_ends_it_early(ctx):
+def held_still(game):
+    """The picture 0.5 s from now, checked to stay as it is for 1.5 s more."""
+    time.sleep(0.5)
+    held = game.screenshot()
+    time.sleep(1.5)
+    check(game.screenshot().data == held.data, "the held playback went on")
+    return held
+
+
+def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
     path = record(ctx, os.path.join(ctx.artifacts, "held"))
-    # Recorded again as it plays back: the hold adds no step, the same bytes come out.
+    # Held with P and recorded again as it plays back: the hold adds no step, the same bytes
+    # come out, and the playback ends by itself.
     with ctx.display() as display, \
             ctx.start(display, "-windowed", "-playdemo", path, "-record", "again.zvd") as game:
-        game.wait_window()
-        game.wait_stdout(harness.room_grids, "the level's room grid")
-        time.sleep(0.5)
-        game.press("p")
-        time.sleep(1.5)
-        game.press("p")
-        check(game.wait_exit(60) == 0, "the playback did not end by itself with status 0")
-        with open(path, "rb") as a, open(game.file("again.zvd"), "rb") as b:
-            check(gzip.decompress(a.read()) == gzip.decompress(b.read()),
-                  "the playback recorded again is another recording")
-    with ctx.display() as display, ctx.start(display, "-windowed", "-playdemo", path) as game:
         game.wait_window()
         # The level is built and a frame of it shown: the loading line is no frame of play.
         game.wait_stdout(harness.room_grids, "the level's room grid")
         time.sleep(0.5)
         game.press("p")
-        time.sleep(0.5)
-        held = game.screenshot()
-        time.sleep(1.5)
-        check(game.screenshot().data == held.data, "the held playback went on")
+        held_still(game)
         game.press("p")
-        time.sleep(0.5)
+        check(game.wait_exit(60) == 0, "the playback did not end by itself with status 0")
+        with open(path, "rb") as a, open(game.file("again.zvd"), "rb") as b:
+            check(gzip.decompress(a.read()) == gzip.decompress(b.read()),
+                  "the playback recorded again is another recording")
+    if not shutil.which("xmessage"):
+        raise harness.Skip("xmessage (x11-utils) is needed for a second window to take the focus")
+    with ctx.display() as display, ctx.start(display, "-windowed", "-playdemo", path) as game:
+        game.wait_window()
+        game.wait_stdout(harness.room_grids, "the level's room grid")
+        other = subprocess.Popen(["xmessage", "-geometry", "+700+500", "elsewhere"],
+                                 env=display.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            other_id = harness.wait_until(
+                lambda: game._xdotool("search", "--name", "^xmessage$",
+                                      check_status=False).split(), 10, "the second window")[0]
+            game._xdotool("windowfocus", "--sync", other_id.decode())
+            held = held_still(game)
+            # The focus back is no end of the hold; P is.
+            game.focus()
+            time.sleep(0.8)
+            check(game.screenshot().data == held.data, "the focus coming back ended the hold")
+            game.press("p")
+            game.wait_screen(lambda shot: shot.data != held.data, "the playback going on")
+        finally:
+            other.terminate()
+            other.wait(5)
         game.press("Escape")
         check(game.wait_exit(15) == 0, "Esc did not end the playback with status 0")
 
@@ -269,7 +293,7 @@ if __name__ == "__main__":
     harness.main([
         test_a_recorded_game_times_alike_twice_at_two_scales_two_depths_and_undrawn,
         test_playdemo_shows_the_recorded_frames_at_the_same_steps_and_ends_by_itself,
-        test_p_holds_a_playback_and_esc_ends_it_early,
+        test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it,
         test_every_game_of_a_run_is_recorded_to_its_own_file,
         test_a_signal_in_the_middle_of_a_recording_leaves_a_file_that_plays_to_there,
         test_a_lost_display_leaves_a_recording_that_plays_to_where_it_stopped,
