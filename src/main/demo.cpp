@@ -84,6 +84,22 @@ void AddList(TDigest& digest, const TActorList* list) {
   }
 }
 
+// No sound and no wait for a frame's time while it lives, however it is left.
+struct TSilentUnpacedFrames {
+  TSilentUnpacedFrames() : Sound(StartSample), Present(PresentFrame) {
+    StartSample = NoSound;
+    PresentFrame = PresentAtOnce;
+  }
+  ~TSilentUnpacedFrames() {
+    StartSample = Sound;
+    PresentFrame = Present;
+  }
+  TSilentUnpacedFrames(const TSilentUnpacedFrames&) = delete;
+  TSilentUnpacedFrames& operator=(const TSilentUnpacedFrames&) = delete;
+  TSampleStart Sound;
+  void (*Present)();
+};
+
 struct TTimedRun {
   long Steps = 0;
   double Seconds = 0;
@@ -91,20 +107,9 @@ struct TTimedRun {
 
 TTimedRun TimeRecording(const TDemo& demo) {
   TListsRelease release;
-  const TSampleStart sound = StartSample;
-  void (*const present)() = PresentFrame;
-  StartSample = NoSound;
-  PresentFrame = PresentAtOnce;
+  TSilentUnpacedFrames silent;
   TTimedRun run;
-  try {
-    run.Steps = RunTimedDemo(demo, DemoOptions.NoDraw ? nullptr : DrawFrame, &run.Seconds);
-  } catch (...) {
-    StartSample = sound;
-    PresentFrame = present;
-    throw;
-  }
-  StartSample = sound;
-  PresentFrame = present;
+  run.Steps = RunTimedDemo(demo, DemoOptions.NoDraw ? nullptr : DrawFrame, &run.Seconds);
   const long frames = DemoOptions.NoDraw ? 0 : run.Steps;
   const double seconds = run.Seconds > 0 ? run.Seconds : 1e-9;
   // 100 steps are a second of play.
