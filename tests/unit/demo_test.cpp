@@ -530,6 +530,22 @@ TEST_F(DemoGame, TheStoredRecordingsEndAsStoredWithOtherArt) {
     char text[17];
     std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(GameDigest()));
     EXPECT_EQ(text, digest) << name;
+    if (name.find("pauses") != std::string::npos) {
+      // Its pauses and focus losses count: without them it ends elsewhere.
+      PlayerList.reset();
+      EnemyList.reset();
+      TDemo unpaused = demo;
+      int toggles = 0;
+      for (TDemoStep& step : unpaused.Steps) {
+        toggles += step.Input.PauseToggled + step.Input.FocusLost;
+        step.Input.PauseToggled = step.Input.FocusLost = false;
+      }
+      EXPECT_GE(toggles, 6) << name;
+      TCapturedOutput again;
+      RunTimedDemo(unpaused, nullptr);
+      std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(GameDigest()));
+      EXPECT_NE(text, digest) << name << " without its pauses";
+    }
     if (name.find("fight") != std::string::npos) {
       for (const TCharacterActor* hero : TLevelHarness::Characters()) {
         if (hero->Kind == KIND_PLAYER) {
