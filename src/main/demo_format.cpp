@@ -121,7 +121,7 @@ std::string EncodeStep(const TDemoStep& step) {
 
 std::string EncodeEnd() { return {static_cast<char>(STEP_END), '\0'}; }
 
-TDemo ParseDemo(const std::string& bytes, const std::string& name) {
+TDemo ParseDemo(const std::string& bytes, const std::string& name, size_t maxSteps) {
   TDemo demo;
   if (bytes.empty()) return Damaged(demo, name + " is empty.");
   const size_t magic = std::min(bytes.size(), DEMO_MAGIC_SIZE);
@@ -159,7 +159,7 @@ TDemo ParseDemo(const std::string& bytes, const std::string& name) {
       if (in.Left() > 0) return Damaged(demo, name + " goes on after its end.");
       return demo;
     }
-    if (demo.Steps.size() >= DEMO_MAX_STEPS) {
+    if (demo.Steps.size() >= maxSteps) {
       return Damaged(demo, name + " is longer than a recording can be.");
     }
     TDemoStep step;

@@ -18,9 +18,9 @@ constexpr uint16_t DEMO_FORMAT_VERSION = 1;
 constexpr char DEMO_GAME_VERSION[] = "1.0.0";
 // Bytes in every step; the end of a recording takes a step's room too.
 constexpr size_t DEMO_STEP_SIZE = 2;
-// A reader takes no more steps than this (almost 24 hours of play), so that a small file that
+// A reader takes no more steps than this (almost 6 hours of play), so that a small file that
 // unpacks to gigabytes is refused instead of filling the memory.
-constexpr size_t DEMO_MAX_STEPS = 8u << 20;
+constexpr size_t DEMO_MAX_STEPS = 1u << 21;
 
 // The game a recording holds, as its start needs it.
 struct TDemoHeader {
@@ -55,9 +55,10 @@ struct TDemo {
 };
 
 // Reads the uncompressed `bytes` of the recording called `name` (the name goes into the
-// messages). Never throws on bad bytes: what is wrong is in Problem. Called by ReadDemo and by
-// the fuzz target.
-TDemo ParseDemo(const std::string& bytes, const std::string& name);
+// messages). Never throws on bad bytes: what is wrong is in Problem; more than `maxSteps`
+// steps are too long a recording. Called by ReadDemo and by the fuzz target.
+TDemo ParseDemo(const std::string& bytes, const std::string& name,
+                size_t maxSteps = DEMO_MAX_STEPS);
 // `bytes` unpacked when they are gzip data, else as they are. A stream that breaks off or is
 // damaged gives what came before; nothing is unpacked past `limit` bytes. Called by ReadDemo
 // and by the fuzz target.

@@ -220,6 +220,15 @@ TEST_P(DamagedDemo, IsToldInOneLine) {
 INSTANTIATE_TEST_SUITE_P(Demo, DamagedDemo, testing::ValuesIn(Damages()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(DemoFormat, MoreStepsThanARecordingHoldsAreRefused) {
+  const std::vector<TDemoStep> steps(10, Step(DIR_N, true));
+  EXPECT_EQ(ParseDemo(Bytes(Header(), steps), "d.zvd", 10).Problem, "");
+  const TDemo demo = ParseDemo(Bytes(Header(), steps), "d.zvd", 9);
+  EXPECT_EQ(demo.Problem, "d.zvd is longer than a recording can be.");
+  EXPECT_TRUE(demo.Steps.empty());
+  EXPECT_FALSE(demo.PlayFirst);
+}
+
 TEST(DemoFile, DamagedPackingAndMissingFilesAreTold) {
   TScratch scratch;
   const fs::path path = scratch / "d.zvd";
