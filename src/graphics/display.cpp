@@ -8,6 +8,7 @@
 
 #include "graphics/scale.h"
 #include "main/config.h"
+#include "main/settings.h"
 #include "main/signals.h"
 
 BitmapPtr BackBuffer;
@@ -132,6 +133,16 @@ void SwitchDisplay() {
     throw std::runtime_error("Can't set graphic mode!");
   }
   // The new screen starts black: the picture goes back on it at once, not a frame later.
+  NextFrame = TClock::time_point();
+  PresentFrame();
+  // The next start opens as the player left it; a file that can't be written changes nothing.
+  SaveSetting("graphics", "fullscreen", Fullscreen ? "true" : "false");
+}
+
+void ReopenDisplay() {
+  if (!OpenDisplay(Fullscreen) && !OpenDisplay(!Fullscreen)) {
+    throw std::runtime_error("Can't set graphic mode!");
+  }
   NextFrame = TClock::time_point();
   PresentFrame();
 }

@@ -20,6 +20,7 @@
 #include "graphics/screenshot.h"
 #include "main/config.h"
 #include "main/demo.h"
+#include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -40,6 +41,7 @@ namespace {
 TKeyPress PauseKey(KEY_P);
 TKeyPress BreakKey(KEY_PAUSE);
 TKeyPress PadPauseButton;
+TKeyPress ControlsKey(KEY_F1);
 // Set on Allegro's thread, taken by the next logic step on the main thread.
 std::atomic<bool> FocusLost{false};
 // Changing the display takes the focus from the old window or screen; the desktop hands it to
@@ -241,6 +243,11 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
     DisplaySwitchedAt = std::chrono::steady_clock::now();
     dropTicks = true;
   }
+  // F1 in a pause shows every control; the paused picture comes back after it.
+  if (ControlsKey.Pressed() && Paused) {
+    ShowControls();
+    dropTicks = true;
+  }
   if (dropTicks) TickCount = 1;
   TStepInput input = ReadStepInput();
   if (DemoStep(input, screenshot, gameOver, screenshotCounter)) ApplyStep(input);
@@ -322,6 +329,7 @@ void PlayGame() {
   int32_t screenshotCounter = 0;
   ScreenshotKey.Restart();
   DisplaySwitchKey.Restart();
+  ControlsKey.Restart();
   RestartPause();
   TDemoGame demo;
   StartLevel();

@@ -8,6 +8,7 @@
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "actors/usrInput.h"
 #include "data/data.h"
@@ -129,6 +130,9 @@ bool Initialize(int argc, char** argv) {
     }
     if (!AllegroInstalled) throw std::runtime_error("Can't initialize Allegro!");
     LoadConfig(argc, argv);
+    // Once a run: the devices are made again after every visit to the options, which refuse
+    // such keys themselves.
+    for (const std::string& problem : KeyProblems()) std::cerr << problem << std::endl;
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
       install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);  // no music is fine; silence too
     }
