@@ -236,7 +236,7 @@ void TKnight::Hurt(int32_t damage) {
 }
 
 TTorchMan::TTorchMan(const TPlayerCommand* command)
-    : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite(),
+    : TPlayerActor(TorchManPictures.get(), TorchManSounds, AllocateSprite(),
                    {TorchPanelEmpty, TorchPanelFull}),
       Command(command) {}
 

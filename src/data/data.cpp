@@ -34,16 +34,18 @@ BITMAP* TorchPanelFull = nullptr;
 TSampleSet PlayerSounds;
 TSampleSet SkeletonSounds;
 TSampleSet ZombieSounds;
+TSampleSet TorchManSounds;
 TDataFileBytes DataFileBytes;
 
 namespace {
 
 constexpr int TILE_SET_SIZE = 512;
 // The objects read of each file, from the first: the tile set; the knight's pair of panels,
-// then the torch-bearer's own; three groups of four sounds.
+// then the torch-bearer's own; three groups of four sounds, then the torch-bearer's own pain.
 constexpr int TILE_SET_OBJECTS = 1;
 constexpr int GUI_OBJECTS = 4;
 constexpr int SAMPLE_COUNT = 12;
+constexpr int TORCH_PAIN = 12;
 
 const char* const SHEETS[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
 
@@ -177,6 +179,13 @@ BITMAP* PictureOrNone(const DATAFILE* file, int index) {
 
 bool SameSize(const BITMAP* a, const BITMAP* b) { return a->w == b->w && a->h == b->h; }
 
+// Object `index` when it is a sample, else null.
+SAMPLE* SampleOrNone(const DATAFILE* file, int index) {
+  if (index >= ObjectCount(file) || file[index].type != DAT_SAMPLE) return nullptr;
+  if (file[index].dat == nullptr) return nullptr;
+  return static_cast<SAMPLE*>(file[index].dat);
+}
+
 }  // namespace
 
 std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileName,
@@ -194,7 +203,7 @@ TObjectChooser ChooseObjectsOf(const std::string& fileName) {
   if (fileName == "sprites.dat") return ChooseSheets({std::begin(SHEETS), std::end(SHEETS)});
   if (fileName == "tileset.dat") return ChooseFirst(TILE_SET_OBJECTS);
   if (fileName == "gui.dat") return ChooseFirst(GUI_OBJECTS);
-  return ChooseFirst(SAMPLE_COUNT);
+  return ChooseFirst(TORCH_PAIN + 1);
 }
 
 TSampleSet GetSampleSet(int base) {
@@ -244,10 +253,14 @@ void LoadData() {
   PlayerSounds = GetSampleSet(0);
   SkeletonSounds = GetSampleSet(4);
   ZombieSounds = GetSampleSet(8);
+  // The torch-bearer's own pain may follow the twelve; a file without it (a player's own, made
+  // before it) gives him the knight's.
+  TorchManSounds = PlayerSounds;
+  if (SAMPLE* pain = SampleOrNone(SoundFile.get(), TORCH_PAIN)) TorchManSounds.Pain = pain;
 }
 
 void UnloadData() {
-  PlayerSounds = SkeletonSounds = ZombieSounds = TSampleSet{};
+  PlayerSounds = SkeletonSounds = ZombieSounds = TorchManSounds = TSampleSet{};
   TileSetBitmap = PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   SoundFile.reset();
   GuiFile.reset();

@@ -39,6 +39,9 @@ extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
 extern TSampleSet SkeletonSounds;
 extern TSampleSet ZombieSounds;
+// The heroes' set with the torch-bearer's own pain: sound.dat object 12 when it is a sample, else
+// the knight's.
+extern TSampleSet TorchManSounds;
 
 // Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
 // them over from memory (false: no such file). Set by the damaged-file tests only.
@@ -64,7 +67,7 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
 // Called by the tests, which compare it with load_datafile.
 DatafilePtr LoadDatafile(const std::string& fileName);
 // Which objects of the data file `fileName` LoadData reads, the others being passed over: the
-// first of each sheet's name in sprites.dat, the first 1, 4 and 12 objects of the others. A new
+// first of each sheet's name in sprites.dat, the first 1, 4 and 13 objects of the others. A new
 // chooser for every file checked. Called by LoadData and the fuzz target.
 TObjectChooser ChooseObjectsOf(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).

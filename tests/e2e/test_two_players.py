@@ -147,7 +147,7 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             if not any(s[1] == "SKELETON_SWING" for s in starts):
                 continue  # no skeleton came close enough to strike
             parries = [s for s in starts if s[1] == "HERO_PARRY"]
-            pains = [s for s in starts if s[1] == "HERO_PAIN"]
+            pains = [s for s in starts if s[1] == "TORCH_PAIN"]  # his own cry
             check(parries, "no parry heard while the torch was raised: %s" % starts)
             check(after == before, "the torch-bearer's heart lost colour (%d to %d pixels; "
                   "pains at %s)" % (before, after, [round(p[0], 2) for p in pains]))

@@ -100,7 +100,7 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
   PanelEmpty = TorchPanelEmpty = Empty.get();
   PanelFull = TorchPanelFull = Full.get();
 
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 13; ++i) {
     SAMPLE* sample = create_sample(8, 0, 22050, sampleLength);
     if (sample == nullptr) throw std::runtime_error("Can't make the stand-in samples.");
     std::memset(sample->data, 128, sampleLength);
@@ -117,6 +117,8 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
   PlayerSounds = set(0);
   SkeletonSounds = set(4);
   ZombieSounds = set(8);
+  TorchManSounds = PlayerSounds;
+  TorchManSounds.Pain = Samples[12];
 }
 
 TFakeData::~TFakeData() {
@@ -125,7 +127,7 @@ TFakeData::~TFakeData() {
   SkeletonPictures.reset();
   ZombiePictures.reset();
   PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
-  PlayerSounds = SkeletonSounds = ZombieSounds = TSampleSet{};
+  PlayerSounds = SkeletonSounds = ZombieSounds = TorchManSounds = TSampleSet{};
   for (SAMPLE* sample : Samples) destroy_sample(sample);
 }
 
