@@ -42,8 +42,7 @@ void WaitForFrameDue() {
 
 void ShowBackBuffer() {
   WaitForFrameDue();
-  if (!screen || !BackBuffer) return;
-  Shown.Present(screen, BackBuffer.get(), ShownScale);
+  PresentAtOnce();
 }
 
 int SetAllegroMode(bool fullscreen, int w, int h) {
@@ -88,6 +87,11 @@ bool OpenDisplay(bool fullscreen) {
 
 void (*PresentFrame)() = ShowBackBuffer;
 int (*SetScreenMode)(bool fullscreen, int w, int h) = SetAllegroMode;
+
+void PresentAtOnce() {
+  if (!screen || !BackBuffer) return;
+  Shown.Present(screen, BackBuffer.get(), ShownScale);
+}
 
 std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, int desktopH) {
   std::vector<TModeChoice> choices;
