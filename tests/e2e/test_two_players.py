@@ -120,7 +120,9 @@ def skeletons_east(grid):
 def test_keypad_7_held_wards_a_skeletons_blow(ctx):
     """Beside a skeletons' lair player 2 raises the torch while they come; their blows are heard
     as his parries, he never cries out, and his heart keeps its colour."""
-    for attempt in range(3):
+    # Skeletons idle and wander: in about one level in three none comes close enough to strike,
+    # and the test tries another.
+    for attempt in range(6):
         with ctx.display() as display:
             game = ctx.start(display, "-windowed", "-players", "2")
             recording = os.path.join(game.home, "zarvedel.wav")
@@ -168,7 +170,7 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             check(after == before, "the torch-bearer's heart lost colour (%d to %d pixels; "
                   "pains at %s)" % (before, after, [round(p[0], 2) for p in pains]))
             return
-    raise Failure("three runs and no skeleton came to the torch-bearer")
+    raise Failure("six runs and no skeleton came to the torch-bearer")
 
 
 def test_two_pads_drive_one_hero_each(ctx):
