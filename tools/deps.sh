@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -euo pipefail
-PACKAGES=(cmake g++ make pkg-config liballegro4-dev libx11-dev libgtest-dev libbenchmark-dev
+PACKAGES=(cmake g++ make pkg-config liballegro4-dev libx11-dev zlib1g-dev libgtest-dev libbenchmark-dev
           xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 cppcheck
           clang libclang-rt-14-dev sox
           dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff-base

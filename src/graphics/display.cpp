@@ -50,9 +50,8 @@ bool FollowWindowSize();
 
 void ShowBackBuffer() {
   WaitForFrameDue();
-  if (!screen || !BackBuffer) return;
   FollowWindowSize();
-  Shown.Present(screen, BackBuffer.get(), ShownScale);
+  PresentAtOnce();
 }
 
 // The screen takes the desktop's depth, so that Allegro has nothing to convert on the way to
@@ -152,6 +151,11 @@ void KeepWindowFitted() {
 
 void (*PresentFrame)() = ShowBackBuffer;
 int (*SetScreenMode)(bool fullscreen, int w, int h) = SetAllegroMode;
+
+void PresentAtOnce() {
+  if (!screen || !BackBuffer) return;
+  Shown.Present(screen, BackBuffer.get(), ShownScale);
+}
 
 std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, int desktopH) {
   std::vector<TModeChoice> choices;

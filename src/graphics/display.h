@@ -65,6 +65,9 @@ void Flip();
 // the picture scaled onto the screen). Tests point it elsewhere to watch the frames without a
 // display.
 extern void (*PresentFrame)();
+// Shows BackBuffer at once, with no wait for the frame's time. The timed playback makes it the
+// PresentFrame of its frames.
+void PresentAtOnce();
 // Blends `bitmap` in over the centre of BackBuffer, showing every step; `step` is opacity per frame.
 // Stops where it is when a signal asks the program to end.
 void FadeIn(BITMAP* bitmap, int step);

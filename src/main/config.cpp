@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "main/demo.h"
 #include "main/settings.h"
 
 bool Fullscreen = true;
@@ -103,5 +104,6 @@ void LoadConfig(int argc, char** argv) {
       if (given != 0) ++i;
     }
   }
+  ReadDemoSwitches(argc, argv);
   DataPath = "./";
 }

@@ -19,6 +19,7 @@
 #include "graphics/light.h"
 #include "graphics/screenshot.h"
 #include "main/config.h"
+#include "main/demo.h"
 #include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
@@ -248,7 +249,8 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
   // meanwhile are dropped, so the game does not hurry afterwards.
   bool dropTicks = false;
-  if (ScreenshotKey.Pressed()) {
+  const bool screenshot = ScreenshotKey.Pressed();
+  if (screenshot) {
     TakeScreenshot(screenshotCounter);
     dropTicks = true;
   }
@@ -263,7 +265,8 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
     dropTicks = true;
   }
   if (dropTicks) TickCount = 1;
-  ApplyStep(ReadStepInput());
+  TStepInput input = ReadStepInput();
+  if (DemoStep(input, screenshot, gameOver, screenshotCounter)) ApplyStep(input);
 }
 
 void ComposeFrame(BITMAP* target) {
@@ -295,7 +298,7 @@ void DrawPauseScreen(BITMAP* target) {
 }
 
 void DrawFrame() {
-  if (Paused) {
+  if (Paused || PlaybackHeld()) {
     // The last frame of play is still in the back buffer; it is dimmed once per pause.
     if (!PauseShown) DrawPauseScreen(BackBuffer.get());
     PauseShown = true;
@@ -344,6 +347,7 @@ void PlayGame() {
   DisplaySwitchKey.Restart();
   ControlsKey.Restart();
   RestartPause();
+  TDemoGame demo;
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

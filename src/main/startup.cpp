@@ -15,6 +15,7 @@
 #include "graphics/display.h"
 #include "graphics/light.h"
 #include "main/config.h"
+#include "main/demo.h"
 #include "main/game.h"
 #include "main/lost_display.h"
 #include "main/random.h"
@@ -173,7 +174,11 @@ int RunProgram(int argc, char** argv) {
   if (Initialize(argc, argv)) {
     status = 0;
     try {
-      while (!QuitRequested() && TitleScreen()) PlayGame();
+      if (!DemoOptions.PlaybackPath.empty()) {
+        status = PlayBackRecording();
+      } else {
+        while (!QuitRequested() && TitleScreen()) PlayGame();
+      }
     } catch (const std::exception& failure) {
       status = 1;
       ShowError(failure.what());
