@@ -4,7 +4,8 @@
 #  2. builds, with warnings as errors, build/ (RelWithDebInfo: the game, the tools and the data
 #     files they generate, the unit tests, the benchmarks and the package's files), build-asan/
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
-#     core and the fuzz target);
+#     core and the fuzz target); after build/, a check that touching a game source and
+#     building again leaves the generated data files and the window icon as they were;
 #  3. cppcheck over src/ and tools/;
 #  4. started in the background, beside 5 and 6: in build/packaging/, the package's tests
 #     (ctest -L package): the Debian packages built twice from clean copies of the source,
@@ -44,6 +45,8 @@ fi
 # Configured every time, so a tree first made by ./run.sh also gets -Werror.
 cmake -S . -B build -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
+# An edit to the game's code must leave the art and the data files as they are.
+(cd build && ctest --output-on-failure -L build)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
