@@ -19,8 +19,10 @@
 #     function its own entry, each under its own Xvfb), and the datafile check's fuzz target for
 #     45 seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
 #     fails.
-# Exits non-zero when anything fails; a second run with nothing changed since the last passing
-# one does nothing.
+# Exits non-zero when anything fails, and lists the skipped tests at the end. With
+# ZARVEDEL_NO_SKIPS=1 (the machines CI uses, where tools/deps.sh installed everything the tests
+# wait for) a test that would skip fails instead. A second run with nothing changed since the last
+# passing one does nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -36,7 +38,8 @@ fingerprint() {
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
 }
 stamp=build/.tests-passed
-current=$(fingerprint)
+# A pass with skips allowed says nothing about a run that forbids them.
+current="$(fingerprint) no-skips=${ZARVEDEL_NO_SKIPS:-0}"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$current" ]; then
   echo "Nothing changed since the last passing run."
   exit 0
@@ -46,7 +49,7 @@ fi
 cmake -S . -B build -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 # An edit to the game's code must leave the art and the data files as they are.
-(cd build && ctest --output-on-failure -L build)
+(cd build && ctest --output-on-failure -L build -O ctest-build.log)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
@@ -93,8 +96,8 @@ stop_background() {
 trap stop_background EXIT
 trap 'exit 130' INT TERM
 
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
-(cd build && ctest --output-on-failure -j"$jobs" -L unit)
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized" -O ctest-unit.log)
+(cd build && ctest --output-on-failure -j"$jobs" -L unit -O ctest-unit.log)
 
 packaged=0
 wait "$packaging" || packaged=$?
@@ -107,13 +110,21 @@ cat build/packaging/tests.log
 tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
 fuzzing=$!
 running=("$fuzzing")
-(cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package)
+(cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package -O ctest-e2e.log)
 
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
 trap - EXIT
 cat build-fuzz/run.log
 if [ "$packaged" -ne 0 ] || [ "$fuzzed" -ne 0 ]; then exit 1; fi
+
+# A skipped test passed nothing: name every one, last, where nobody overlooks them.
+skipped=$(cat build/ctest-build.log build-asan/ctest-unit.log build/ctest-unit.log \
+  build/packaging/tests.log build/ctest-e2e.log | grep -E '^\s+[0-9]+ - .* \(Skipped\)$' || true)
+if [ -n "$skipped" ]; then
+  echo "Skipped (ZARVEDEL_NO_SKIPS=1 makes these fail):"
+  echo "$skipped"
+fi
 
 echo "$current" > "$stamp"
 echo "All tests passed."

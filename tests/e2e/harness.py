@@ -20,6 +20,10 @@ Without --test a script runs all its tests in a row. Typical test:
 Everything started here is stopped again when the `with` blocks end, also on failure, and every
 wait is bounded.
 
+A test that cannot run here raises Skip: the script then ends with SKIP_STATUS, which CTest
+shows as a skip, not a pass. With ZARVEDEL_NO_SKIPS=1 (./test.sh on the machines CI uses, where
+everything a test waits for is installed) a skip fails instead.
+
 A test that needs a library call to fail or wait preloads the test library of
 tests/support/preload into the game, for example
 
@@ -98,6 +102,15 @@ class Failure(Exception):
 
 class Skip(Exception):
     """A test cannot run here (for example the data files are not built yet)."""
+
+
+# The exit status of a script whose tests skipped and none failed: CTest's SKIP_RETURN_CODE.
+SKIP_STATUS = 77
+
+
+def skips_forbidden():
+    """True when a skip must count as a failure (ZARVEDEL_NO_SKIPS set to anything but 0)."""
+    return os.environ.get("ZARVEDEL_NO_SKIPS", "") not in ("", "0")
 
 
 def check(condition, message):
@@ -647,6 +660,7 @@ def main(tests):
     artifacts = tempfile.mkdtemp(prefix="zarvedel_e2e_artifacts_")
     ctx = Context(options.game, options.data, artifacts, options.preload)
     failed = []
+    skipped = []
     for test in tests:
         if options.k not in test.__name__:
             continue
@@ -655,7 +669,12 @@ def main(tests):
             test(ctx)
             outcome = "PASS"
         except Skip as why:
-            outcome = "SKIP (%s)" % why
+            if skips_forbidden():
+                outcome = "FAIL: would skip, and ZARVEDEL_NO_SKIPS forbids it (%s)" % why
+                failed.append(test.__name__)
+            else:
+                outcome = "SKIP (%s)" % why
+                skipped.append(test.__name__)
         except Exception as error:  # every kind of fault in a test is a failure of that test
             outcome = "FAIL: %s" % error
             if not isinstance(error, Failure):
@@ -669,3 +688,6 @@ def main(tests):
     if failed:
         print("FAILED:", ", ".join(failed))
         sys.exit(1)
+    if skipped:
+        print("SKIPPED:", ", ".join(skipped))
+        sys.exit(SKIP_STATUS)

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -306,8 +307,13 @@ TEST_F(RobustData, DamagedGeneratedFilesAreRefusedNamingTheFileOrLoadSoundly) {
   std::mt19937 random(7);
   std::vector<TCase> cases;
   for (const char* name : {"tileset.dat", "gui.dat", "sound.dat"}) {
-    if (!fs::is_regular_file(name))
+    if (!fs::is_regular_file(name)) {
+      // Where everything is built (./test.sh with ZARVEDEL_NO_SKIPS=1), a missing file is a fault.
+      const char* noSkips = std::getenv("ZARVEDEL_NO_SKIPS");
+      if (noSkips && *noSkips && std::string(noSkips) != "0")
+        FAIL() << name << " is not generated in " << fs::current_path();
       GTEST_SKIP() << name << " is not generated in " << fs::current_path();
+    }
     Damage(name, ReadBytes(name), "generated", random, 60, cases);
   }
   Run(cases);
