@@ -19,8 +19,7 @@
 
 std::unique_ptr<TCharacterPictureList> PlayerPictures;
 std::unique_ptr<TCharacterPictureList> TorchManPictures;
-std::unique_ptr<TCharacterPictureList> SkeletonPictures;
-std::unique_ptr<TCharacterPictureList> ZombiePictures;
+std::unique_ptr<TCharacterPictureList> MonsterPictures[MONSTER_KIND_COUNT];
 
 DatafilePtr TileSetFile;
 DatafilePtr GuiFile;
@@ -32,20 +31,25 @@ BITMAP* PanelFull = nullptr;
 BITMAP* TorchPanelEmpty = nullptr;
 BITMAP* TorchPanelFull = nullptr;
 TSampleSet PlayerSounds;
-TSampleSet SkeletonSounds;
-TSampleSet ZombieSounds;
+TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
 TDataFileBytes DataFileBytes;
 
 namespace {
 
 constexpr int TILE_SET_SIZE = 512;
 // The objects read of each file, from the first: the tile set; the knight's pair of panels,
-// then the torch-bearer's own; three groups of four sounds.
+// then the torch-bearer's own; the heroes' four sounds, then four for each monster kind.
 constexpr int TILE_SET_OBJECTS = 1;
 constexpr int GUI_OBJECTS = 4;
-constexpr int SAMPLE_COUNT = 12;
+constexpr int SAMPLES_PER_SET = 4;
+constexpr int SAMPLE_COUNT = SAMPLES_PER_SET * (1 + MONSTER_KIND_COUNT);
 
-const char* const SHEETS[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
+// The heroes' sheets, then the monsters'.
+std::vector<std::string> SheetNames() {
+  std::vector<std::string> names = {"PLAYER", "TORCHMAN"};
+  for (const TMonsterKind& kind : MONSTER_KINDS) names.push_back(kind.Name);
+  return names;
+}
 
 // A directory or anything else that isn't a plain file doesn't count.
 void RequireFile(const std::string& fileName) {
@@ -191,7 +195,7 @@ DatafilePtr LoadDatafile(const std::string& fileName) {
 }
 
 TObjectChooser ChooseObjectsOf(const std::string& fileName) {
-  if (fileName == "sprites.dat") return ChooseSheets({std::begin(SHEETS), std::end(SHEETS)});
+  if (fileName == "sprites.dat") return ChooseSheets(SheetNames());
   if (fileName == "tileset.dat") return ChooseFirst(TILE_SET_OBJECTS);
   if (fileName == "gui.dat") return ChooseFirst(GUI_OBJECTS);
   return ChooseFirst(SAMPLE_COUNT);
@@ -209,13 +213,14 @@ TSampleSet GetSampleSet(int base) {
 
 void LoadData() {
   {
-    // Read once for the four sheets, each cut as soon as it is known to be whole.
+    // Read once for every sheet, each cut as soon as it is known to be whole.
     TCheckedFile sprites;
-    ReadSheets("sprites.dat", {std::begin(SHEETS), std::end(SHEETS)}, sprites);
+    ReadSheets("sprites.dat", SheetNames(), sprites);
     PlayerPictures = CutPictureList(sprites, "sprites.dat", "PLAYER");
     TorchManPictures = CutPictureList(sprites, "sprites.dat", "TORCHMAN");
-    SkeletonPictures = CutPictureList(sprites, "sprites.dat", "SKELETON");
-    ZombiePictures = CutPictureList(sprites, "sprites.dat", "ZOMBIE");
+    for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
+      MonsterPictures[k] = CutPictureList(sprites, "sprites.dat", MONSTER_KINDS[k].Name);
+    }
   }
 
   TileSetFile = LoadChosenObjects("tileset.dat", ChooseObjectsOf("tileset.dat"));
@@ -242,18 +247,19 @@ void LoadData() {
   // Every sample is checked, in file order, before any set is handed out.
   for (int i = 0; i < SAMPLE_COUNT; ++i) ObjectOf(SoundFile.get(), i, DAT_SAMPLE, "sound.dat");
   PlayerSounds = GetSampleSet(0);
-  SkeletonSounds = GetSampleSet(4);
-  ZombieSounds = GetSampleSet(8);
+  for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
+    MonsterSounds[k] = GetSampleSet(SAMPLES_PER_SET * MONSTER_KINDS[k].SampleSet);
+  }
 }
 
 void UnloadData() {
-  PlayerSounds = SkeletonSounds = ZombieSounds = TSampleSet{};
+  PlayerSounds = TSampleSet{};
+  for (TSampleSet& sounds : MonsterSounds) sounds = TSampleSet{};
   TileSetBitmap = PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   SoundFile.reset();
   GuiFile.reset();
   TileSetFile.reset();
   PlayerPictures.reset();
   TorchManPictures.reset();
-  SkeletonPictures.reset();
-  ZombiePictures.reset();
+  for (auto& pictures : MonsterPictures) pictures.reset();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/datafile_check.h"
+#include "data/monster_kinds.h"
 #include "graphics/allegro_ptr.h"
 
 class TCharacterPictureList;
@@ -22,8 +23,8 @@ struct TSampleSet {
 
 extern std::unique_ptr<TCharacterPictureList> PlayerPictures;
 extern std::unique_ptr<TCharacterPictureList> TorchManPictures;
-extern std::unique_ptr<TCharacterPictureList> SkeletonPictures;
-extern std::unique_ptr<TCharacterPictureList> ZombiePictures;
+// By row of MONSTER_KINDS.
+extern std::unique_ptr<TCharacterPictureList> MonsterPictures[MONSTER_KIND_COUNT];
 
 extern DatafilePtr TileSetFile;
 extern DatafilePtr GuiFile;
@@ -37,8 +38,7 @@ extern BITMAP*
     TorchPanelEmpty;  // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
 extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
 extern TSampleSet PlayerSounds;
-extern TSampleSet SkeletonSounds;
-extern TSampleSet ZombieSounds;
+extern TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
 
 // Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
 // them over from memory (false: no such file). Set by the damaged-file tests only.
@@ -64,7 +64,8 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
 // Called by the tests, which compare it with load_datafile.
 DatafilePtr LoadDatafile(const std::string& fileName);
 // Which objects of the data file `fileName` LoadData reads, the others being passed over: the
-// first of each sheet's name in sprites.dat, the first 1, 4 and 12 objects of the others. A new
+// first of each sheet's name in sprites.dat, the first 1 and 4 objects of the others and every
+// sample set of sound.dat (the heroes' and each monster kind's). A new
 // chooser for every file checked. Called by LoadData and the fuzz target.
 TObjectChooser ChooseObjectsOf(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).

@@ -226,14 +226,16 @@ class RobustData : public testing::Test {
       return e.what();
     }
     std::string unfit;
-    for (auto* list : {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(),
-                       ZombiePictures.get()}) {
+    for (auto* list :
+         {PlayerPictures.get(), TorchManPictures.get(), MonsterPictures[MONSTER_SKELETON].get(),
+          MonsterPictures[MONSTER_ZOMBIE].get()}) {
       if (!list) unfit = "a picture list is missing";
     }
     if (!TileSetBitmap || TileSetBitmap->w < 512 || TileSetBitmap->h < 512)
       unfit = "tile set unfit";
     if (!PanelEmpty || !PanelFull) unfit = "panels missing";
-    for (const TSampleSet* set : {&PlayerSounds, &SkeletonSounds, &ZombieSounds}) {
+    for (const TSampleSet* set :
+         {&PlayerSounds, &MonsterSounds[MONSTER_SKELETON], &MonsterSounds[MONSTER_ZOMBIE]}) {
       for (SAMPLE* s : {set->Alert, set->Swing, set->Parry, set->Pain}) {
         // A sample of no length is silence, and fit.
         if (!s || !s->data) unfit = "a sample is missing";

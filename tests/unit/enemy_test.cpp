@@ -10,9 +10,9 @@ using EnemyTest = MonsterTest;
 TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
   draws.Push({4, 0});
   const int32_t zombieSlot = AllocateSprite();
-  TZombie zombie(zombieSlot, 10, 20);
+  TEnemy zombie(MONSTER_ZOMBIE, zombieSlot, 10, 20);
   const int32_t skeletonSlot = AllocateSprite();
-  TSkeleton skeleton(skeletonSlot, 3, 7);
+  TEnemy skeleton(MONSTER_SKELETON, skeletonSlot, 3, 7);
 
   struct Expect {
     const TEnemy& monster;
@@ -21,8 +21,8 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
     const TCharacterPictureList* pictures;
   };
   for (const Expect& e :
-       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, ZombiePictures.get()},
-        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, SkeletonPictures.get()}}) {
+       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, MonsterPictures[MONSTER_ZOMBIE].get()},
+        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, MonsterPictures[MONSTER_SKELETON].get()}}) {
     EXPECT_EQ(e.slot, e.monster.Sprite);
     EXPECT_EQ(e.slot + 1, e.monster.EffectSprite);
     EXPECT_EQ(e.x, e.monster.Slot().X);
@@ -40,7 +40,7 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
 
 TEST_F(EnemyTest, ANegativeMainSlotFailsWithTheSpriteListMessage) {
   try {
-    TZombie zombie(-1, 1, 1);
+    TEnemy zombie(MONSTER_ZOMBIE, -1, 1, 1);
     FAIL() << "constructed";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ("Can't add actor to the sprite-list.  More sprites needed!", e.what());
@@ -55,7 +55,7 @@ TEST_F(EnemyTest, AMonsterWithoutEffectSlotSwingsAtNothing) {
   TRecordingHero& hero = AddHero(640, 640);
   hero.Slot().Y = 640;
   NextSprite = MAX_SPRITES - 1;
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   ASSERT_EQ(-1, zombie.EffectSprite);
 
   std::vector<TSpriteSlot> before(SpriteSlots, SpriteSlots + MAX_SPRITES);
@@ -88,7 +88,7 @@ class NearestHeroTest : public EnemyTest, public ::testing::WithParamInterface<N
 
 TEST_P(NearestHeroTest, Picks) {
   const NearestCase& c = GetParam();
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   TRecordingHero& knight = AddHero(640 + c.knightDx, 640 + c.knightDy);
   TRecordingHero& torch = AddHero(640 + c.torchDx, 640 + c.torchDy);
   if (c.knightDead) knight.State = STATE_DEAD;
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, NearestHeroNeverIndexesHeroesWithoutSlotOrEntry) {
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   AddHero(650, 640).Sprite = -1;  // placement found the table full
   PlayerList->Append(nullptr);
   TRecordingHero& torch = AddHero(700, 640);
@@ -147,7 +147,7 @@ class IncomingBlowTest : public EnemyTest, public ::testing::WithParamInterface<
 
 TEST_P(IncomingBlowTest, CountsOnlyLiveOverlappingBoxesOfStrikers) {
   const BlowCase& c = GetParam();
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   TRecordingHero& hero = AddHero(400, 400);
   hero.SwingAt(640 + c.boxDx, 640 + c.boxDy);
   hero.State = c.heroState;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncomingBlowTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, AWithdrawnBoxOrNoBoxCountsForNothing) {
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   TRecordingHero& knight = AddHero(600, 640);
   knight.SwingAt(640, 640);
   SpriteSlots[knight.EffectSprite].Y = SPRITE_UNUSED;
@@ -182,7 +182,7 @@ TEST_F(EnemyTest, AWithdrawnBoxOrNoBoxCountsForNothing) {
 }
 
 TEST_F(EnemyTest, TwoBlowsTogetherCostTwoInOneTakeDamage) {
-  TSkeleton& skeleton = Spawn<TSkeleton>(640, 640, DIR_S);
+  TEnemy& skeleton = Spawn(MONSTER_SKELETON, 640, 640, DIR_S);
   AddHero(576, 640).SwingAt(600, 630);
   AddHero(704, 640).SwingAt(680, 650);
   draws.Push(4);
@@ -195,7 +195,7 @@ TEST_F(EnemyTest, TwoBlowsTogetherCostTwoInOneTakeDamage) {
 }
 
 TEST_F(EnemyTest, AOneFromTheBlockDrawParries) {
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_NE);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_NE);
   zombie.Counter = 17;
   AddHero(576, 640).SwingAt(600, 630);
   AddHero(704, 640).SwingAt(680, 650);
