@@ -115,10 +115,14 @@ void TCharacterActor::TakeDamage(int32_t damage) {
 void TCharacterActor::WalkStep() {
   if (!IsSpriteSlot(Sprite)) return;
   TSpriteSlot& slot = Slot();
-  if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !BlockedWest(Sprite)) --slot.X;
-  if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !BlockedEast(Sprite)) ++slot.X;
-  if ((Facing == DIR_NW || Facing == DIR_N || Facing == DIR_NE) && !BlockedNorth(Sprite)) --slot.Y;
-  if ((Facing == DIR_SE || Facing == DIR_S || Facing == DIR_SW) && !BlockedSouth(Sprite)) ++slot.Y;
+  if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !Blocked(Sprite, TSide::West))
+    --slot.X;
+  if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !Blocked(Sprite, TSide::East))
+    ++slot.X;
+  if ((Facing == DIR_NW || Facing == DIR_N || Facing == DIR_NE) && !Blocked(Sprite, TSide::North))
+    --slot.Y;
+  if ((Facing == DIR_SE || Facing == DIR_S || Facing == DIR_SW) && !Blocked(Sprite, TSide::South))
+    ++slot.Y;
 }
 
 int32_t DistanceSq(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
