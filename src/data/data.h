@@ -34,9 +34,10 @@ extern DatafilePtr SoundFile;
 extern BITMAP* TileSetBitmap;
 extern BITMAP* PanelEmpty;  // gui.dat object 0: the knight's, or both heroes'
 extern BITMAP* PanelFull;   // object 1
-extern BITMAP*
-    TorchPanelEmpty;  // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
-extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
+// The torch-bearer's pair: objects 2 and 3 when they are pictures sized as 0 and 1, else the
+// knight's.
+extern BITMAP* TorchPanelEmpty;
+extern BITMAP* TorchPanelFull;
 extern TSampleSet PlayerSounds;
 extern TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
 
