@@ -1,4 +1,4 @@
-// Actors: picture lists, the actor base and its lists, the fighting character and its geometry.
+// Actors: the actor base and its lists, the fighting character and its geometry.
 #include "actors/actor.h"
 
 #include <algorithm>
@@ -13,21 +13,6 @@ namespace {
 bool IsFacing(Direction d) { return d >= DIR_W && d <= DIR_SW; }
 
 }  // namespace
-
-TCharacterPictureList::TCharacterPictureList(BITMAP* sheet) {
-  if (sheet == nullptr) throw std::runtime_error("Sprite sheet is missing.");
-  const int fw = sheet->w / 8;
-  const int fh = sheet->h / 8;
-  if (fw < 1 || fh < 1) throw std::runtime_error("Sprite sheet is too small to cut.");
-  for (Direction d = DIR_W; d <= DIR_SW; ++d) {
-    for (int c = 0; c < 8; ++c) {
-      BitmapPtr frame(create_sub_bitmap(sheet, c * fw, (d - 1) * fh, fw, fh));
-      if (!frame) throw std::runtime_error("Can't cut the sprite sheet.");
-      Frames[d][c].reset(get_rle_sprite(frame.get()));
-      if (!Frames[d][c]) throw std::runtime_error("Can't cut the sprite sheet.");
-    }
-  }
-}
 
 TActor::TActor(int32_t sprite) : Sprite(sprite) {
   if (!IsSpriteSlot(sprite)) {

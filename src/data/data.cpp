@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "actors/actor.h"
 #include "data/datafile_build.h"
 #include "data/datafile_check.h"
+#include "data/picture_list.h"
 #include "main/config.h"
 
 std::unique_ptr<TCharacterPictureList> PlayerPictures;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "graphics/blend.h"
-#include "world/sprites.h"
+#include "graphics/sprite_slots.h"
 
 int DarknessColour = 0;
 BitmapPtr LightMask;
