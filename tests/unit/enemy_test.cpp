@@ -1,5 +1,6 @@
 // The monster base: construction, the search for the nearest hero and the blow check.
 #include <algorithm>
+#include <stdexcept>
 
 #include "monster_fixture.h"
 
@@ -19,10 +20,13 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
     int32_t slot, x, y;
     Direction facing;
     const TCharacterPictureList* pictures;
+    const TSampleSet& sounds;
   };
   for (const Expect& e :
-       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, MonsterPictures[MONSTER_ZOMBIE].get()},
-        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, MonsterPictures[MONSTER_SKELETON].get()}}) {
+       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, MonsterPictures[MONSTER_ZOMBIE].get(),
+               MonsterSounds[MONSTER_ZOMBIE]},
+        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, MonsterPictures[MONSTER_SKELETON].get(),
+               MonsterSounds[MONSTER_SKELETON]}}) {
     EXPECT_EQ(e.slot, e.monster.Sprite);
     EXPECT_EQ(e.slot + 1, e.monster.EffectSprite);
     EXPECT_EQ(e.x, e.monster.Slot().X);
@@ -33,6 +37,8 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
     EXPECT_EQ(STATE_IDLE, e.monster.State);
     EXPECT_EQ(e.facing, e.monster.Facing);
     EXPECT_EQ(e.pictures, e.monster.Pictures);
+    EXPECT_EQ(e.sounds.Swing, e.monster.Sounds.Swing);
+    EXPECT_EQ(e.sounds.Pain, e.monster.Sounds.Pain);
     EXPECT_EQ(e.pictures->Frames[e.facing][PICTURE_STAND].get(), e.monster.Slot().Picture);
   }
   EXPECT_EQ((std::vector<int32_t>{8, 8}), draws.Asked);
@@ -44,6 +50,14 @@ TEST_F(EnemyTest, ANegativeMainSlotFailsWithTheSpriteListMessage) {
     FAIL() << "constructed";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ("Can't add actor to the sprite-list.  More sprites needed!", e.what());
+  }
+}
+
+TEST_F(EnemyTest, AKindBeyondTheTableIsRefusedBeforeAnySlotIsTaken) {
+  for (int kind : {-1, MONSTER_KIND_COUNT}) {
+    const int32_t next = NextSprite;
+    EXPECT_THROW(TEnemy(kind, AllocateSprite(), 1, 1), std::logic_error) << kind;
+    EXPECT_EQ(next + 1, NextSprite) << kind;
   }
 }
 
