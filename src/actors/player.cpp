@@ -1,11 +1,11 @@
 // Heroes: the player actor with camera and status panel, the knight and the torch-bearer.
 #include "actors/player.h"
 
-#include "actors/usrInput.h"
+#include <algorithm>
+
 #include "graphics/display.h"
 #include "graphics/light.h"
 #include "main/random.h"
-#include "main/startup.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -17,6 +17,9 @@ constexpr int32_t CAMERA_LEAD_Y = 208;
 // The view size when no back buffer exists yet.
 constexpr int32_t DEFAULT_VIEW_W = 640;
 constexpr int32_t DEFAULT_VIEW_H = 480;
+
+int32_t ViewWidth() { return BackBuffer ? BackBuffer->w : DEFAULT_VIEW_W; }
+int32_t ViewHeight() { return BackBuffer ? BackBuffer->h : DEFAULT_VIEW_H; }
 
 // The panel pictures are 31 x 27; the refresh copies that much whatever the bitmaps' size.
 constexpr int PANEL_W = 31;
@@ -79,14 +82,18 @@ void TPlayerActor::PlaceAt(int32_t tileX, int32_t tileY) {
 }
 
 void TPlayerActor::CameraOrigin(int32_t& x, int32_t& y) const {
-  x = 0;
-  y = 0;
   if (IsSpriteSlot(Sprite)) {
-    x = Slot().X - CAMERA_LEAD_X;
-    y = Slot().Y - CAMERA_LEAD_Y;
+    ViewOrigin(Slot().X, Slot().Y, x, y);
+  } else {
+    ViewOrigin(CAMERA_LEAD_X, CAMERA_LEAD_Y, x, y);
   }
-  const int32_t w = BackBuffer ? BackBuffer->w : DEFAULT_VIEW_W;
-  const int32_t h = BackBuffer ? BackBuffer->h : DEFAULT_VIEW_H;
+}
+
+void ViewOrigin(int32_t heroX, int32_t heroY, int32_t& x, int32_t& y) {
+  x = heroX - CAMERA_LEAD_X;
+  y = heroY - CAMERA_LEAD_Y;
+  const int32_t w = ViewWidth();
+  const int32_t h = ViewHeight();
   if (x < 0) {
     x = 0;
   } else if (x > WORLD_SIZE - w) {
@@ -97,6 +104,35 @@ void TPlayerActor::CameraOrigin(int32_t& x, int32_t& y) const {
   } else if (y > WORLD_SIZE - h) {
     y = WORLD_SIZE - h;
   }
+}
+
+int32_t ViewOverhang(int32_t knightX, int32_t knightY, int32_t torchX, int32_t torchY) {
+  int32_t viewX = 0, viewY = 0;
+  ViewOrigin(torchX, torchY, viewX, viewY);
+  auto outside = [](int32_t from, int32_t size, int32_t viewFrom, int32_t viewSize) {
+    return std::max(0, viewFrom - from) + std::max(0, from + size - (viewFrom + viewSize));
+  };
+  return outside(knightX, TILE_SIZE, viewX, ViewWidth()) +
+         outside(knightY, TILE_SIZE, viewY, ViewHeight());
+}
+
+void TPlayerActor::StepWithin(const std::function<int32_t(int32_t, int32_t)>& overhang) {
+  if (!IsSpriteSlot(Sprite)) return;
+  TSpriteSlot& slot = Slot();
+  const int32_t oldX = slot.X, oldY = slot.Y;
+  WalkStep();
+  const int32_t newX = slot.X, newY = slot.Y;
+  // Each axis on its own, so that a hero at the edge still slides along it. A knight already
+  // outside (player 2 joined with him far off) may come back but not go farther.
+  if (overhang(newX, oldY) > std::max(0, overhang(oldX, oldY))) slot.X = oldX;
+  if (overhang(slot.X, newY) > std::max(0, overhang(slot.X, oldY))) slot.Y = oldY;
+}
+
+void TPlayerActor::WalkOn(Direction dir, const std::function<void()>& step) {
+  Facing = dir;
+  step();
+  if (++Counter >= WALK_CYCLE_TICKS) Counter = 0;
+  ShowFrame(Counter / TICKS_PER_WALK_FRAME);
 }
 
 void TPlayerActor::DrawStatus(BITMAP* dest, int x, int y) {
@@ -112,15 +148,26 @@ void TPlayerActor::DrawStatus(BITMAP* dest, int x, int y) {
   if (StatusBitmap && dest) draw_sprite(dest, StatusBitmap.get(), x, y);
 }
 
-TKnight::TKnight() : TPlayerActor(PlayerPictures.get(), PlayerSounds, AllocateSprite()) {}
+TKnight::TKnight(const TPlayerCommand* command)
+    : TPlayerActor(PlayerPictures.get(), PlayerSounds, AllocateSprite()), Command(command) {}
 
 void TKnight::PlaceAt(int32_t tileX, int32_t tileY) {
   TPlayerActor::PlaceAt(tileX, tileY);
   EffectSprite = AllocateSprite();
 }
 
+void TKnight::Step() {
+  const bool keptInView = Companion && Companion->Driven && IsSpriteSlot(Companion->Sprite);
+  if (!keptInView) {
+    WalkStep();
+    return;
+  }
+  const TSpriteSlot& torch = Companion->Slot();
+  StepWithin([&](int32_t x, int32_t y) { return ViewOverhang(x, y, torch.X, torch.Y); });
+}
+
 bool TKnight::CheckAttackButton() {
-  const bool pressed = PlayerInput.IsButtonPressed(BUTTON_ATTACK);
+  const bool pressed = Command && Command->Attack;
   if (AttackHeld) {
     // The latch opens only once the key is seen up.
     AttackHeld = pressed;
@@ -134,9 +181,7 @@ bool TKnight::CheckAttackButton() {
 
 void TKnight::Update() {
   CountSoundTick();
-  // Polled first in every tick, whatever the state, so the keyboard and the pad are read once
-  // a tick.
-  const Direction dir = PlayerInput.GetDirection();
+  const Direction dir = Command ? Command->Walk : DIR_NONE;
   if (!IsSpriteSlot(Sprite)) return;
 
   switch (State) {
@@ -160,10 +205,7 @@ void TKnight::Update() {
         State = STATE_READY;
         break;
       }
-      Facing = dir;
-      WalkStep();
-      if (++Counter >= WALK_CYCLE_TICKS) Counter = 0;
-      ShowFrame(Counter / TICKS_PER_WALK_FRAME);
+      WalkOn(dir, [this] { Step(); });
       break;
     default:
       if (dir != DIR_NONE) {
@@ -193,9 +235,19 @@ void TKnight::Hurt(int32_t damage) {
   }
 }
 
-TTorchMan::TTorchMan()
+TTorchMan::TTorchMan(const TPlayerCommand* command)
     : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite(),
-                   {TorchPanelEmpty, TorchPanelFull}) {}
+                   {TorchPanelEmpty, TorchPanelFull}),
+      Command(command) {}
+
+void TTorchMan::TakeControl() {
+  if (Driven) return;
+  Driven = true;
+  if (State == STATE_HURT || State == STATE_DEAD) return;
+  State = STATE_READY;
+  Counter = 0;
+  ShowFrame(PICTURE_STAND);
+}
 
 void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
   TPlayerActor::PlaceAt(tileX, tileY);
@@ -204,6 +256,52 @@ void TTorchMan::PlaceAt(int32_t tileX, int32_t tileY) {
 
 void TTorchMan::Update() {
   CountSoundTick();
+  if (Driven) {
+    UpdateDriven();
+  } else {
+    UpdateFollowing();
+  }
+}
+
+void TTorchMan::UpdateDriven() {
+  if (!IsSpriteSlot(Sprite)) return;
+  const TPlayerCommand idle;
+  const TPlayerCommand& command = Command ? *Command : idle;
+  switch (State) {
+    case STATE_HURT: RecoverOrDie(*this); break;
+    case STATE_DEAD: break;
+    default:
+      if (command.Attack) {
+        // The torch raised wards every blow until the button is let go; he stands meanwhile.
+        if (State != STATE_BLOCK) {
+          State = STATE_BLOCK;
+          ShowFrame(PICTURE_BLOCK);
+        }
+      } else if (command.Walk == DIR_NONE) {
+        if (State != STATE_READY) {
+          State = STATE_READY;
+          Counter = 0;
+          ShowFrame(PICTURE_STAND);
+        }
+      } else {
+        if (State != STATE_WALK) Counter = 0;
+        State = STATE_WALK;
+        WalkOn(command.Walk, [this] {
+          const TCharacterActor* knight =
+              Leader ? dynamic_cast<const TCharacterActor*>(Leader) : nullptr;
+          if (!knight || !IsSpriteSlot(knight->Sprite)) {
+            WalkStep();
+            return;
+          }
+          const TSpriteSlot& leader = knight->Slot();
+          StepWithin([&](int32_t x, int32_t y) { return ViewOverhang(leader.X, leader.Y, x, y); });
+        });
+      }
+      break;
+  }
+}
+
+void TTorchMan::UpdateFollowing() {
   if (Leader == nullptr || !IsSpriteSlot(Sprite)) return;
   TCharacterActor& leader = AsCharacter(*Leader);
   if (!IsSpriteSlot(leader.Sprite)) return;
@@ -260,6 +358,15 @@ void TTorchMan::Update() {
 
 void TTorchMan::Hurt(int32_t damage) {
   if (!IsSpriteSlot(Sprite)) return;
+  if (Driven) {
+    // Player 2 decides: the raised torch wards the blow, anything else takes it.
+    if (State == STATE_BLOCK) {
+      PlaySound(Sounds.Parry);
+    } else {
+      TakeDamage(damage);
+    }
+    return;
+  }
   switch (State) {
     case STATE_DEAD: break;
     case STATE_READY:

@@ -127,12 +127,26 @@ Direction StickDirection(int32_t x, int32_t y, int32_t deadZonePercent) {
   return x < 0 ? DIR_SW : DIR_SE;
 }
 
-TJoystickInput::TJoystickInput(int32_t player) : TUserInput(player), Pad(player - 1) {
+TPlayerCommand ReadCommand(TUserInput& device) {
+  TPlayerCommand command;
+  command.Walk = device.GetDirection();
+  command.Attack = device.IsButtonPressed(BUTTON_ATTACK);
+  return command;
+}
+
+int32_t FirstPadOwner() {
+  const int32_t owner = ConfiguredNumber("player", MAX_PLAYERS + 1, 1, 1);
+  return owner == 2 ? 2 : 1;
+}
+
+TJoystickInput::TJoystickInput(int32_t player) : TJoystickInput(player, player - 1) {}
+
+TJoystickInput::TJoystickInput(int32_t player, int32_t pad) : TUserInput(player), Pad(pad) {
   Buttons[BUTTON_ATTACK] = ConfiguredNumber("attack", MAX_PAD_BUTTONS, 0, NO_BUTTON);
   Buttons[BUTTON_PAUSE] = ConfiguredNumber("pause", MAX_PAD_BUTTONS, 7, NO_BUTTON);
   // A dead zone of 100 % or more would leave the stick dead for good: the default stands.
   DeadZone = ConfiguredNumber("deadzone", 100, 30, 30);
-  if (Pad < num_joysticks) {
+  if (Present()) {
     // The first reading brings the state the kernel reports when the device is opened.
     poll_joystick();
     const JOYSTICK_INFO& pad = joy[Pad];
@@ -141,13 +155,15 @@ TJoystickInput::TJoystickInput(int32_t player) : TUserInput(player), Pad(player 
   }
 }
 
+bool TJoystickInput::Present() const { return Pad >= 0 && Pad < num_joysticks; }
+
 void TJoystickInput::Poll() {
-  if (Pad < num_joysticks) poll_joystick();
+  if (Present()) poll_joystick();
 }
 
 Direction TJoystickInput::GetDirection() {
   Poll();
-  if (Pad >= num_joysticks || joy[Pad].num_sticks < 1) return DIR_NONE;
+  if (!Present() || joy[Pad].num_sticks < 1) return DIR_NONE;
   const JOYSTICK_INFO& pad = joy[Pad];
   const Direction stick = DirectionOf(pad.stick[0], DeadZone);
   if (stick != DIR_NONE || DPad < 0 || DPad >= pad.num_sticks) return stick;
@@ -159,8 +175,7 @@ bool TJoystickInput::IsButtonPressed(int32_t button) {
     return false;
   }
   const int32_t index = Buttons[button];
-  if (Pad >= num_joysticks || index < 0 || index >= joy[Pad].num_buttons ||
-      index >= MAX_JOYSTICK_BUTTONS) {
+  if (!Present() || index < 0 || index >= joy[Pad].num_buttons || index >= MAX_JOYSTICK_BUTTONS) {
     return false;
   }
   return joy[Pad].button[index].b != 0;

@@ -22,6 +22,24 @@ class TUserInput {
 constexpr int32_t BUTTON_ATTACK = 0;
 constexpr int32_t BUTTON_PAUSE = 1;
 
+// Player 1 drives the knight, player 2 the torch-bearer.
+constexpr int32_t MAX_PLAYERS = 2;
+
+// What one player asks of his hero in one logic step. The game loop reads it from the player's
+// device once a step; the hero reads only this, so a recorded game replays without devices.
+struct TPlayerCommand {
+  Direction Walk = DIR_NONE;
+  bool Attack = false;
+  bool operator==(const TPlayerCommand& other) const {
+    return Walk == other.Walk && Attack == other.Attack;
+  }
+  bool operator!=(const TPlayerCommand& other) const { return !(*this == other); }
+};
+
+// Polls `device` and reads its direction, then its attack button. Called by the game loop for
+// each player once per logic step.
+TPlayerCommand ReadCommand(TUserInput& device);
+
 // Four direction keys and an attack key from the configuration section "player<N>", each an
 // Allegro key code (1..126) in plain decimal or a key's name (see keynames.h). Any other value
 // is a key that is never held; a missing or empty one means the default. The keyboard has no
@@ -45,18 +63,21 @@ class TKeyboardInput : public TUserInput {
 // TJoystickInput::GetDirection for the stick and the d-pad.
 Direction StickDirection(int32_t x, int32_t y, int32_t deadZonePercent);
 
-// Allegro's joystick number player - 1: the first stick, or the d-pad when the stick is left
+// Allegro's joystick `pad` (player - 1 unless given): the first stick, or the d-pad when the stick is left
 // alone, walks; buttons from the section "[gamepad]": "attack" (default 0), "pause" (default 7)
 // and "deadzone" in per cent (default 30). A button the pad does not have is never pressed.
 // Built by start-up only when Allegro found that joystick.
 class TJoystickInput : public TUserInput {
  public:
   explicit TJoystickInput(int32_t player);
+  TJoystickInput(int32_t player, int32_t pad);
   Direction GetDirection() override;
   // The attack and the pause button; does not poll.
   bool IsButtonPressed(int32_t button) override;
   // Reads the pad afresh. GetDirection does it; the paused game, which asks no direction, too.
   void Poll();
+  // Allegro found this pad.
+  bool Present() const;
 
   int32_t Pad;
   int32_t DeadZone;
@@ -67,11 +88,15 @@ class TJoystickInput : public TUserInput {
   int32_t DPad = -1;
 };
 
-// The knight's controls: two devices asked as one. A direction comes from the first device
+// The player who owns the first pad, from "[gamepad] player": 1 (the default) or 2; the other
+// player gets the second pad. Called by start-up when it builds the devices.
+int32_t FirstPadOwner();
+
+// A player's controls: two devices asked as one. A direction comes from the first device
 // when it pushes one, else from the second (so the keyboard wins when both push); a button is
 // pressed while it is pressed on either. The devices are looked up at every call and either
-// may be missing, so a pad that is absent leaves the keyboard alone. The knight asks the global
-// PlayerInput once per logic tick, GetDirection first.
+// may be missing, so a pad that is absent leaves the keyboard alone. The game loop reads each
+// player's once per logic step through ReadCommand.
 class TCombinedInput : public TUserInput {
  public:
   using TDevice = std::function<TUserInput*()>;

@@ -10,6 +10,7 @@
 
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;
+int Players = 1;
 std::string DataPath = "./";
 
 namespace {
@@ -72,6 +73,11 @@ int ParseScale(const char* value) {
   return number >= 1 ? number : SCALE_DEFAULT;
 }
 
+int ParsePlayers(const char* value) {
+  if (value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "2") == 0)) return *value - '0';
+  return 0;
+}
+
 std::string ConfigFilePath(const std::string& exePath) {
   const size_t slash = exePath.find_last_of('/');
   const std::string exeFolder = slash == std::string::npos ? "./" : exePath.substr(0, slash + 1);
@@ -92,6 +98,8 @@ void LoadConfig(int argc, char** argv) {
 
   Fullscreen = std::strcmp(get_config_string("graphics", "fullscreen", "true"), "true") == 0;
   Scale = ParseScale(get_config_string("graphics", "scale", ""));
+  const int players = ParsePlayers(get_config_string("game", "players", ""));
+  Players = players != 0 ? players : 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-windowed") == 0) Fullscreen = false;
     if (std::strcmp(argv[i], "-fullscreen") == 0) Fullscreen = true;
@@ -101,6 +109,12 @@ void LoadConfig(int argc, char** argv) {
       const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
       Scale = ParseScale(next);
       if (Scale != SCALE_DEFAULT) ++i;
+    }
+    if (std::strcmp(argv[i], "-players") == 0) {
+      // As with -scale: a value that is none stays an argument of its own.
+      const int given = ParsePlayers(i + 1 < argc ? argv[i + 1] : nullptr);
+      Players = given != 0 ? given : 1;
+      if (given != 0) ++i;
     }
   }
   DataPath = "./";

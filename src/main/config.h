@@ -15,6 +15,11 @@ extern int Scale;
 // What a scale value in the file or on the command line means: "auto", or plain decimal digits
 // from 1 to MAX_SCALE ("02" is 2); anything else counts as SCALE_DEFAULT.
 int ParseScale(const char* value);
+// How many players every game starts with: [game] players, or -players on the command line,
+// 1 or 2; any other value counts as 1. Read by PlayGame and the title.
+extern int Players;
+// What a players value means: "1" or "2"; anything else counts as 0, no valid value.
+int ParsePlayers(const char* value);
 // Prefix put before every data file name; always "./".
 extern std::string DataPath;
 
@@ -25,5 +30,6 @@ std::string ConfigFilePath(const std::string& exePath);
 
 // Called once by Initialize, right after Allegro is installed: installs the configuration file
 // as Allegro's override configuration, sets Fullscreen and Scale from it and from the arguments
-// ("-windowed", "-fullscreen", "-scale N" or "-scale auto"; the last one wins), sets DataPath.
+// ("-windowed", "-fullscreen", "-scale N" or "-scale auto"; the last one wins), sets Players
+// from it and "-players N" the same way, sets DataPath.
 void LoadConfig(int argc, char** argv);

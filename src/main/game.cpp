@@ -18,6 +18,7 @@
 #include "graphics/display.h"
 #include "graphics/light.h"
 #include "graphics/screenshot.h"
+#include "main/config.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -30,6 +31,8 @@ TKeyPress ScreenshotKey(KEY_F12);
 TGameCountsNote NoteGameCounts = nullptr;
 TKeyPress DisplaySwitchKey(KEY_ENTER, true);
 bool Paused = false;
+TPlayerCommand PlayerCommands[MAX_PLAYERS];
+int32_t JoinMessageSteps = 0;
 
 namespace {
 
@@ -50,11 +53,16 @@ void ReleaseEveryKey() {
   for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
 }
 
+// Either pad's pause button pauses.
 bool PadPauseHeld() {
-  if (!GamepadInput) return false;
-  // The knight asks no direction while paused, so the pad is read here too.
-  GamepadInput->Poll();
-  return GamepadInput->IsButtonPressed(BUTTON_PAUSE);
+  bool held = false;
+  for (TJoystickInput* pad : {GamepadInput.get(), SecondGamepadInput.get()}) {
+    if (!pad) continue;
+    // The players' commands are not read for the pause button, so the pad is read here too.
+    pad->Poll();
+    held = pad->IsButtonPressed(BUTTON_PAUSE) || held;
+  }
+  return held;
 }
 
 // All three are asked in every step, so that each of them sees its own releases.
@@ -100,6 +108,13 @@ struct TFrameStats {
 TPlayerActor* FindHero(int index) {
   if (!PlayerList || index < 0 || index >= PlayerList->Count()) return nullptr;
   return dynamic_cast<TPlayerActor*>(PlayerList->At(index));
+}
+
+TTorchMan* FindTorchMan() { return dynamic_cast<TTorchMan*>(FindHero(1)); }
+
+void DrawJoinMessage(BITMAP* target) {
+  textout_centre_ex(target, font, "Player 2 carries the torch", target->w / 2, 8,
+                    makecol(255, 255, 255), -1);
 }
 
 }  // namespace
@@ -173,6 +188,43 @@ void UpdatePass(TActorList& list) {
 
 void NoteFocusLost() { FocusLost = true; }
 
+bool SecondPlayerPlays() {
+  const TTorchMan* torchMan = FindTorchMan();
+  return torchMan && torchMan->Driven;
+}
+
+TStepInput ReadStepInput() {
+  TStepInput input;
+  for (int32_t player = 1; player <= MAX_PLAYERS; ++player) {
+    input.Players[player - 1] = ReadCommand(PlayerDevice(player));
+  }
+  input.PauseToggled = PausePressed();
+  input.FocusLost = FocusLost.exchange(false) &&
+                    std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE;
+  return input;
+}
+
+void ApplyStep(const TStepInput& input) {
+  if (input.PauseToggled) {
+    Paused = !Paused;
+    if (!Paused) TickCount = 1;
+  }
+  if (input.FocusLost) {
+    ReleaseEveryKey();
+    Paused = true;
+  }
+  if (Paused) return;
+  for (int i = 0; i < MAX_PLAYERS; ++i) PlayerCommands[i] = input.Players[i];
+  if (JoinMessageSteps > 0) --JoinMessageSteps;
+  TTorchMan* torchMan = FindTorchMan();
+  if (torchMan && !torchMan->Driven && input.Players[1].Attack) {
+    torchMan->TakeControl();
+    JoinMessageSteps = JOIN_MESSAGE_STEPS;
+  }
+  if (PlayerList) UpdatePass(*PlayerList);
+  if (EnemyList) UpdatePass(*EnemyList);
+}
+
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   if (key[KEY_ESC]) gameOver = true;
   // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
@@ -187,19 +239,8 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
     DisplaySwitchedAt = std::chrono::steady_clock::now();
     dropTicks = true;
   }
-  if (PausePressed()) {
-    Paused = !Paused;
-    if (!Paused) dropTicks = true;
-  }
-  if (FocusLost.exchange(false) &&
-      std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE) {
-    ReleaseEveryKey();
-    Paused = true;
-  }
   if (dropTicks) TickCount = 1;
-  if (Paused) return;
-  if (PlayerList) UpdatePass(*PlayerList);
-  if (EnemyList) UpdatePass(*EnemyList);
+  ApplyStep(ReadStepInput());
 }
 
 void ComposeFrame(BITMAP* target) {
@@ -215,6 +256,7 @@ void ComposeFrame(BITMAP* target) {
       hero->DrawStatus(target, PANEL_X, PANEL_Y + PANEL_SPACING * i);
     }
   }
+  if (JoinMessageSteps > 0) DrawJoinMessage(target);
 }
 
 void DrawPauseScreen(BITMAP* target) {
@@ -256,11 +298,15 @@ void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFr
   } while (!gameOver && !QuitRequested());
 }
 
-void NewGameLists() {
+void NewGameLists(int players) {
   PlayerList = std::make_unique<TActorList>();
-  auto knight = std::make_unique<TKnight>();
-  auto torchMan = std::make_unique<TTorchMan>();
+  for (TPlayerCommand& command : PlayerCommands) command = TPlayerCommand();
+  JoinMessageSteps = 0;
+  auto knight = std::make_unique<TKnight>(&PlayerCommands[0]);
+  auto torchMan = std::make_unique<TTorchMan>(&PlayerCommands[1]);
   torchMan->Leader = knight.get();
+  knight->Companion = torchMan.get();
+  if (players == 2) torchMan->TakeControl();
   PlayerList->Append(std::move(knight));
   PlayerList->Append(std::move(torchMan));
   EnemyList = std::make_unique<TActorList>();
@@ -269,7 +315,7 @@ void NewGameLists() {
 void PlayGame() {
   FadeOut(8);
   TListsRelease release;
-  NewGameLists();
+  NewGameLists(Players);
   int32_t screenshotCounter = 0;
   ScreenshotKey.Restart();
   DisplaySwitchKey.Restart();

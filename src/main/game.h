@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "actors/usrInput.h"
+
 class TActorList;
 struct BITMAP;
 
@@ -12,12 +14,24 @@ struct BITMAP;
 extern std::unique_ptr<TActorList> PlayerList;
 extern std::unique_ptr<TActorList> EnemyList;
 
+// Where each player's command arrives in every logic step: 0 the knight's, 1 the
+// torch-bearer's. The heroes are given their entry when a game's lists are made.
+extern TPlayerCommand PlayerCommands[MAX_PLAYERS];
+// True once player 2 drives the torch-bearer, from the game's start or from his joining, to
+// the game's end.
+bool SecondPlayerPlays();
+// Logic steps the line "Player 2 carries the torch" still shows for, after he joined.
+extern int32_t JoinMessageSteps;
+constexpr int32_t JOIN_MESSAGE_STEPS = 200;
+
 // Called by the main sequence when the title screen asks for a game; returns after Esc, or
 // after a signal that ends the program.
 void PlayGame();
-// A new game's lists: a knight (0) and a torch-bearer (1) following him, and no monsters yet.
-// Called by PlayGame before the level is built, and by whatever builds a level without a game.
-void NewGameLists();
+// A new game's lists: a knight (0) and a torch-bearer (1), and no monsters yet. With one player
+// the torch-bearer follows the knight until player 2 joins; with two, player 2 drives him from
+// the start. Called by PlayGame before the level is built, and by whatever builds a level
+// without a game.
+void NewGameLists(int players = 1);
 // Builds the tile set and generates a fresh level. Called by PlayGame at the start of a game.
 void StartLevel();
 // The F12 action: writes the picture last shown to the first free "shoot<N>.pcx" from
@@ -82,6 +96,21 @@ extern TGameCountsNote NoteGameCounts;
 // The pieces of PlayGame, apart so that the loop runs with any actors and any frame drawing.
 // One update pass over `list`: each present entry in order, then the empty ones packed away.
 void UpdatePass(TActorList& list);
+// Everything one logic step takes from outside the game: each player's command and whether the
+// pause was toggled or the focus lost. Live play reads it from the devices; a recorded game
+// stores it.
+struct TStepInput {
+  TPlayerCommand Players[MAX_PLAYERS];
+  bool PauseToggled = false;
+  bool FocusLost = false;
+};
+// Reads this step's input: both players' devices, the pause keys and buttons, a focus loss
+// (unless it came with a display switch). Called by LogicStep once a step, paused or not.
+TStepInput ReadStepInput();
+// Plays one step's input: a pause toggle or a focus loss (which also lets go of every key),
+// then, unless paused, the commands handed to the heroes, player 2's joining on his attack
+// button, and the update passes, heroes first. Called by LogicStep.
+void ApplyStep(const TStepInput& input);
 // One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, Alt+Enter switches
 // between full screen and a window, a press of a pause key or a lost focus pauses or goes on,
 // then, unless paused, heroes, then monsters. A screenshot, a switch and going on drop the

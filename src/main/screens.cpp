@@ -5,10 +5,12 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "actors/keynames.h"
 #include "actors/usrInput.h"
 #include "graphics/display.h"
+#include "main/config.h"
 #include "main/signals.h"
 #include "main/startup.h"
 
@@ -63,10 +65,49 @@ std::string ControlsLine() {
          " strike   P pause   F12 picture";
 }
 
-std::string PadLine() {
-  if (!GamepadInput) return "";
-  return "Pad: stick or d-pad walk   button " + ShownButton(GamepadInput->Buttons[BUTTON_ATTACK]) +
-         " strike   button " + ShownButton(GamepadInput->Buttons[BUTTON_PAUSE]) + " pause";
+namespace {
+
+// A key as a player says it: "keypad 7" for 7_PAD.
+std::string Spoken(int32_t code) {
+  const std::string name = Shown(code);
+  const std::string pad = "_PAD";
+  if (name.size() > pad.size() && name.compare(name.size() - pad.size(), pad.size(), pad) == 0) {
+    return "keypad " + name.substr(0, name.size() - pad.size());
+  }
+  return name;
+}
+
+std::string PadLine(const TJoystickInput& pad, int32_t player) {
+  const char* attack = player == 1 ? " strike   button " : " raise torch   button ";
+  return "Pad " + std::to_string(pad.Pad + 1) + ", player " + std::to_string(player) +
+         ": stick or d-pad walk   button " + ShownButton(pad.Buttons[BUTTON_ATTACK]) + attack +
+         ShownButton(pad.Buttons[BUTTON_PAUSE]) + " pause";
+}
+
+}  // namespace
+
+std::string SecondPlayerLine() {
+  const TKeyboardInput defaults(2);
+  const TKeyboardInput& keys = SecondKeyboardInput ? *SecondKeyboardInput : defaults;
+  const bool arrows = keys.KeyUp == KEY_UP && keys.KeyLeft == KEY_LEFT &&
+                      keys.KeyDown == KEY_DOWN && keys.KeyRight == KEY_RIGHT;
+  const std::string walk = arrows ? "arrows"
+                                  : Spoken(keys.KeyUp) + " " + Spoken(keys.KeyLeft) + " " +
+                                        Spoken(keys.KeyDown) + " " + Spoken(keys.KeyRight);
+  const std::string line =
+      "Player 2: " + walk + " walk, " + Spoken(keys.Buttons[BUTTON_ATTACK]) + " raise the torch";
+  return Players == 2 ? line : line + "; press it in a game to join";
+}
+
+std::vector<std::string> PadLines() {
+  std::vector<std::string> lines;
+  if (GamepadInput) lines.push_back(PadLine(*GamepadInput, 1));
+  if (SecondGamepadInput) lines.push_back(PadLine(*SecondGamepadInput, 2));
+  // Pad 1 first, whoever owns it.
+  if (lines.size() == 2 && SecondGamepadInput->Pad < GamepadInput->Pad) {
+    std::swap(lines[0], lines[1]);
+  }
+  return lines;
 }
 
 bool TitleScreen() {
@@ -84,8 +125,12 @@ bool TitleScreen() {
   Centred(p, "Press [Esc] to exit", x, 240, white);
   Centred(p, "Press any other key to test it", x, 248, white);
   Centred(p, ControlsLine().c_str(), x, 300, grey);
-  const std::string pad = PadLine();
-  if (!pad.empty()) Centred(p, pad.c_str(), x, 312, grey);
+  Centred(p, SecondPlayerLine().c_str(), x, 312, grey);
+  int y = 324;
+  for (const std::string& line : PadLines()) {
+    Centred(p, line.c_str(), x, y, grey);
+    y += 12;
+  }
   Centred(p, "Made by a small team of hobby developers", x, 448, grey);
 
   FadeIn(p, 10);

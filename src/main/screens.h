@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Called by the main sequence before every game. Fades the title in and waits for a key:
 // true for any key but Esc (play), false for Esc (leave) or a signal that ends the program.
@@ -11,8 +12,12 @@ bool TitleScreen();
 // The title's line of keys, as configured: "W A S D walk   T strike   P pause   F12 picture".
 // Called by TitleScreen, once per title.
 std::string ControlsLine();
-// The title's line of pad buttons, or "" when there is no pad. Called by TitleScreen.
-std::string PadLine();
+// The title's grey line of player 2's keys, as configured: "Player 2: arrows walk, keypad 7 raise
+// the torch", and how to join when the game starts with one player. Called by TitleScreen.
+std::string SecondPlayerLine();
+// The title's lines of pad buttons, one for each pad, saying whose it is; none without a pad.
+// Called by TitleScreen.
+std::vector<std::string> PadLines();
 
 // Called for every failure once the display is up: the message on a dark red band, until Esc
 // or a signal that ends the program.

@@ -24,9 +24,13 @@
 std::atomic<int32_t> TickCount{0};
 const char** WindowIcon = nullptr;
 std::unique_ptr<TKeyboardInput> KeyboardInput;
+std::unique_ptr<TKeyboardInput> SecondKeyboardInput;
 std::unique_ptr<TJoystickInput> GamepadInput;
+std::unique_ptr<TJoystickInput> SecondGamepadInput;
 TCombinedInput PlayerInput(
     1, [] { return KeyboardInput.get(); }, [] { return GamepadInput.get(); });
+TCombinedInput SecondPlayerInput(
+    2, [] { return SecondKeyboardInput.get(); }, [] { return SecondGamepadInput.get(); });
 
 extern "C" {
 // Allegro's X11 window: its class, and the icon the window carries (XPM data). Both are read
@@ -83,6 +87,25 @@ struct TAllegroShutdown {
 
 }  // namespace
 
+TCombinedInput& PlayerDevice(int32_t player) {
+  return player == 2 ? SecondPlayerInput : PlayerInput;
+}
+
+void MakeInputDevices() {
+  KeyboardInput = std::make_unique<TKeyboardInput>(1);
+  SecondKeyboardInput = std::make_unique<TKeyboardInput>(2);
+  GamepadInput.reset();
+  SecondGamepadInput.reset();
+  // No pad is no failure (num_joysticks stays 0 when the joystick driver is missing): the
+  // keyboards then play alone.
+  const int32_t firstOwner = FirstPadOwner();
+  const int32_t secondOwner = firstOwner == 1 ? 2 : 1;
+  auto& first = firstOwner == 1 ? GamepadInput : SecondGamepadInput;
+  auto& second = secondOwner == 1 ? GamepadInput : SecondGamepadInput;
+  if (num_joysticks > 0) first = std::make_unique<TJoystickInput>(firstOwner, 0);
+  if (num_joysticks > 1) second = std::make_unique<TJoystickInput>(secondOwner, 1);
+}
+
 void TimerTick() { TickCount.fetch_add(1, std::memory_order_relaxed); }
 
 void InstallTimer() {
@@ -116,11 +139,8 @@ bool Initialize(int argc, char** argv) {
       ShowLoadingLine();
       InstallTimer();
       install_keyboard();
-      // No pad is no failure: the keyboard then plays alone.
-      if (install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0) {
-        GamepadInput = std::make_unique<TJoystickInput>(1);
-      }
-      KeyboardInput = std::make_unique<TKeyboardInput>(1);
+      install_joystick(JOY_TYPE_AUTODETECT);
+      MakeInputDevices();
       LoadData();
       InitLight();
       SeedRandom(MillisecondClock());

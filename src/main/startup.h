@@ -11,12 +11,23 @@ class TKeyboardInput;
 
 // Logic ticks pending; the 100 Hz timer adds to it on Allegro's timer thread.
 extern std::atomic<int32_t> TickCount;
-// The one keyboard device, for player 1; read by the knight. Lives until the process ends.
+// The keyboard devices of player 1 (the knight) and player 2 (the torch-bearer). Live until the
+// process ends.
 extern std::unique_ptr<TKeyboardInput> KeyboardInput;
-// The pad for player 1 when Allegro found one at start-up, else empty.
+extern std::unique_ptr<TKeyboardInput> SecondKeyboardInput;
+// Each player's pad when Allegro found one for him at start-up, else empty.
 extern std::unique_ptr<TJoystickInput> GamepadInput;
-// What the knight asks: KeyboardInput and GamepadInput together, the keyboard first.
+extern std::unique_ptr<TJoystickInput> SecondGamepadInput;
+// Each player's keyboard and pad together, the keyboard first; the game loop reads them once a
+// logic step.
 extern TCombinedInput PlayerInput;
+extern TCombinedInput SecondPlayerInput;
+// Player 1's or 2's devices together.
+TCombinedInput& PlayerDevice(int32_t player);
+// Builds both players' keyboards and pads from the configuration as it stands: the first pad
+// Allegro found for "[gamepad] player", the second for the other player. Called by start-up
+// once the keyboard and the joystick are installed, and again whenever the settings change.
+void MakeInputDevices();
 
 // XPM data of the window's icon, or null for Allegro's own; set by main before RunProgram.
 extern const char** WindowIcon;

@@ -334,7 +334,7 @@ def test_the_title_lists_the_keys_as_named_in_the_configuration(ctx):
         shot = game.wait_screen(is_title, "the title", timeout=20)
         check(is_centred(grey_line(shot, 300), line), "no centred line %r at y 300: %s"
               % (line, grey_line(shot, 300)))
-        check(grey_line(shot, 312) is None, "a pad line without a pad")
+        check(grey_line(shot, 324) is None, "a pad line without a pad")
         # The lines of today stay where they are.
         check(is_centred(white_bounds(shot, 240), "Press [Esc] to exit"), "the exit line moved")
         check(is_centred(grey_line(shot, 24), "Game concept prototype"), "the subtitle moved")
@@ -424,8 +424,8 @@ def test_a_pad_walks_strikes_and_pauses_through_allegros_driver(ctx):
             # The title names the pad's buttons.
             game.press("Escape")
             shot = game.wait_screen(is_title, "the title", timeout=20)
-            pad_line = "Pad: stick or d-pad walk   button 0 strike   button 7 pause"
-            check(is_centred(grey_line(shot, 312), pad_line), "no pad line on the title")
+            pad_line = "Pad 1, player 1: stick or d-pad walk   button 0 strike   button 7 pause"
+            check(is_centred(grey_line(shot, 324), pad_line), "no pad line on the title")
             game.leave(0)
             # ... and heard: one swing in the recording.
             check(os.path.isfile(recording), "no recording at %s" % recording)
@@ -444,7 +444,7 @@ def test_without_a_pad_the_keyboard_plays_and_nothing_is_said(ctx):
         key_walks_west(game, "a")
         game.press("Escape")
         shot = game.wait_screen(is_title, "the title", timeout=20)
-        check(grey_line(shot, 312) is None, "a pad line without a pad")
+        check(grey_line(shot, 324) is None, "a pad line without a pad")
         game.leave(0)
         lines = [line for line in game.stdout.splitlines()
                  if line.strip() and not harness.GRID_ROW.match(line)]

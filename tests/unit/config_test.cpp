@@ -234,3 +234,39 @@ TEST_F(ConfigTest, ScaleFromTheFileAndTheArguments) {
         << "file: " << c.scale.value_or("(none)") << " args: " << shown;
   }
 }
+
+TEST_F(ConfigTest, PlayersFromTheFileAndTheArguments) {
+  struct TCase {
+    std::optional<std::string> players;  // the file's value, or no entry
+    std::vector<std::string> args;
+    int expected;
+    bool fullscreen;
+  };
+  const std::vector<TCase> cases{
+      {std::nullopt, {}, 1, true},
+      {std::string("2"), {}, 2, true},
+      {std::string("1"), {}, 1, true},
+      // None of the values: one player, never an error.
+      {std::string("3"), {}, 1, true},
+      {std::string("0"), {}, 1, true},
+      {std::string("02"), {}, 1, true},
+      {std::string("two"), {}, 1, true},
+      {std::string(""), {}, 1, true},
+      // The command line beats the file; the last one counts.
+      {std::string("2"), {"-players", "1"}, 1, true},
+      {std::nullopt, {"-players", "2"}, 2, true},
+      {std::nullopt, {"-players", "2", "-players", "1"}, 1, true},
+      // A bad value is the default and stays an argument of its own.
+      {std::string("2"), {"-players", "3"}, 1, true},
+      {std::string("2"), {"-players"}, 1, true},
+      {std::string("2"), {"-players", "-windowed"}, 1, false},
+  };
+  for (const TCase& c : cases) {
+    WriteConfig(c.players ? "[game]\nplayers = " + *c.players + "\n" : std::string("[game]\n"));
+    Load(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(c.expected, Players) << "file: " << c.players.value_or("(none)") << " args: " << shown;
+    EXPECT_EQ(c.fullscreen, Fullscreen) << "file: " << c.players.value_or("(none)") << " args: " << shown;
+  }
+}

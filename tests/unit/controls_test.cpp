@@ -14,6 +14,7 @@
 
 #include "actors/keynames.h"
 #include "actors/usrInput.h"
+#include "main/config.h"
 #include "main/screens.h"
 #include "main/startup.h"
 #include "testkit.h"
@@ -340,13 +341,88 @@ TEST_F(ControlsTest, TheTitleNamesTheKeysAsConfigured) {
   KeyboardInput = std::move(saved);
 }
 
-TEST_F(PadTest, TheTitleNamesThePadButtonsOnlyWithAPad) {
+TEST_F(ControlsTest, TheTitleNamesPlayerTwosKeysAndHowToJoin) {
+  struct TCase {
+    const char* Config;
+    int Players;
+    const char* Line;
+  };
+  const std::vector<TCase> cases = {
+      {"", 1, "Player 2: arrows walk, keypad 7 raise the torch; press it in a game to join"},
+      {"", 2, "Player 2: arrows walk, keypad 7 raise the torch"},
+      {"[player2]\nup = i\nleft = j\ndown = k\nright = l\nattack = space\n", 1,
+       "Player 2: I J K L walk, SPACE raise the torch; press it in a game to join"},
+      {"[player2]\nup = 9_pad\nattack = nothing\n", 2,
+       "Player 2: keypad 9 LEFT DOWN RIGHT walk, (none) raise the torch"},
+  };
+  auto saved = std::move(SecondKeyboardInput);
+  const int savedPlayers = Players;
+  for (const TCase& c : cases) {
+    UseConfig(c.Config);
+    Players = c.Players;
+    SecondKeyboardInput = std::make_unique<TKeyboardInput>(2);
+    EXPECT_EQ(c.Line, SecondPlayerLine()) << c.Config;
+  }
+  Players = savedPlayers;
+  SecondKeyboardInput = std::move(saved);
+}
+
+// Pad 1 goes to the player "[gamepad] player" names, pad 2 to the other; the title names whose
+// each is, pad 1 first.
+TEST_F(PadTest, PadsGoToTheirPlayersAndTheTitleSaysWhose) {
   auto saved = std::move(GamepadInput);
-  EXPECT_EQ("", PadLine());
-  UseConfig("[gamepad]\nattack = 2\npause = 99\n");
-  GamepadInput = std::make_unique<TJoystickInput>(1);
-  EXPECT_EQ("Pad: stick or d-pad walk   button 2 strike   button (none) pause", PadLine());
+  auto savedSecond = std::move(SecondGamepadInput);
+  auto savedKeys = std::move(KeyboardInput);
+  auto savedSecondKeys = std::move(SecondKeyboardInput);
+  const JOYSTICK_INFO savedPad2 = joy[1];
+  joy[1] = joy[0];
+  const std::string one =
+      "Pad 1, player 1: stick or d-pad walk   button 2 strike   button (none) pause";
+  const std::string twoForTwo =
+      "Pad 2, player 2: stick or d-pad walk   button 2 raise torch   button (none) pause";
+  struct TCase {
+    const char* Config;
+    int Pads;
+    int FirstPadPlayer;  // 0: no pad for anyone
+    std::vector<std::string> Lines;
+  };
+  const std::vector<TCase> cases = {
+      {"", 0, 0, {}},
+      {"player = 1\n", 1, 1, {one}},
+      {"player = 2\n",
+       1,
+       2,
+       {"Pad 1, player 2: stick or d-pad walk   button 2 raise torch   button (none) pause"}},
+      {"player = 3\n", 2, 1, {one, twoForTwo}},
+      {"player = x\n", 2, 1, {one, twoForTwo}},
+      {"player = 2\n",
+       2,
+       2,
+       {"Pad 1, player 2: stick or d-pad walk   button 2 raise torch   button (none) pause",
+        "Pad 2, player 1: stick or d-pad walk   button 2 strike   button (none) pause"}},
+  };
+  for (const TCase& c : cases) {
+    UseConfig(std::string("[gamepad]\nattack = 2\npause = 99\n") + c.Config);
+    num_joysticks = c.Pads;
+    MakeInputDevices();
+    TJoystickInput* firstPad =
+        c.FirstPadPlayer == 2 ? SecondGamepadInput.get() : GamepadInput.get();
+    if (c.Pads > 0) {
+      ASSERT_NE(nullptr, firstPad) << c.Config;
+      EXPECT_EQ(0, firstPad->Pad) << c.Config;
+    } else {
+      EXPECT_EQ(nullptr, GamepadInput) << c.Config;
+      EXPECT_EQ(nullptr, SecondGamepadInput) << c.Config;
+    }
+    EXPECT_EQ(c.Pads == 2 || c.FirstPadPlayer == 1, GamepadInput != nullptr) << c.Config;
+    EXPECT_EQ(c.Pads == 2 || c.FirstPadPlayer == 2, SecondGamepadInput != nullptr) << c.Config;
+    EXPECT_EQ(c.Lines, PadLines()) << c.Config;
+  }
+  joy[1] = savedPad2;
   GamepadInput = std::move(saved);
+  SecondGamepadInput = std::move(savedSecond);
+  KeyboardInput = std::move(savedKeys);
+  SecondKeyboardInput = std::move(savedSecondKeys);
 }
 
 }  // namespace

@@ -4,28 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "actors/player.h"
-#include "actors/usrInput.h"
-#include "main/startup.h"
+#include "hero_fixture.h"
 #include "monster_fixture.h"
 
 namespace {
-
-// Which frame a character shows, as "row:column", or "none".
-std::string Shown(const TCharacterActor& c) {
-  for (int d = DIR_W; d <= DIR_SW; ++d) {
-    for (int column = 0; column < 8; ++column) {
-      if (c.Pictures->Frames[d][column].get() == c.Slot().Picture) {
-        return std::to_string(d) + ":" + std::to_string(column);
-      }
-    }
-  }
-  return "none";
-}
-
-std::string Cell(Direction d, int column) {
-  return std::to_string(d) + ":" + std::to_string(column);
-}
 
 // Walls north and east of the tile a character at (640, 640) stands on.
 void CornerNorthEastOf640() {
@@ -34,38 +16,14 @@ void CornerNorthEastOf640() {
 }
 
 // The knight driven by the keyboard and the torch-bearer following him, on open floor.
-class HeroRules : public ::testing::Test {
+class HeroRules : public HeroFixture {
  protected:
   void SetUp() override {
-    std::memset(TileMap, 0, sizeof(TileMap));
-    SavedInput = std::move(KeyboardInput);
-    KeyboardInput = std::make_unique<TKeyboardInput>(1);
-    ReleaseAllKeys();
-    ClearSprites();
-    Knight = std::make_unique<TKnight>();
-    Torch = std::make_unique<TTorchMan>();
-    Torch->Leader = Knight.get();
-    ClearSprites();
-    Knight->PlaceAt(10, 10);
-    Torch->PlaceAt(20, 20);
-  }
-  void TearDown() override {
-    ReleaseAllKeys();
-    std::memset(TileMap, 0, sizeof(TileMap));
-    KeyboardInput = std::move(SavedInput);
-  }
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      Knight->Update();
-      Torch->Update();
-    }
+    HeroFixture::SetUp();
+    Place(10, 10, 20, 20);
   }
 
-  TFakeData Data;
   TScriptedRandom NoDraws;  // none of these rules draws: one that did would fail at once
-  std::unique_ptr<TKeyboardInput> SavedInput;
-  std::unique_ptr<TKnight> Knight;
-  std::unique_ptr<TTorchMan> Torch;
 };
 
 // A swing sends Hurt(1) on every tick of its window; only the first may land.

@@ -4,51 +4,23 @@
 #include <cstring>
 #include <string>
 
-#include "actors/player.h"
-#include "actors/usrInput.h"
-#include "main/startup.h"
-#include "testkit.h"
-#include "world/tilemap.h"
+#include "hero_fixture.h"
 
 namespace {
 
-class KnightTest : public ::testing::Test {
+class KnightTest : public HeroFixture {
  protected:
   void SetUp() override {
-    std::memset(TileMap, 0, sizeof(TileMap));
-    KeyboardInput = std::make_unique<TKeyboardInput>(1);
-    ReleaseAllKeys();
-    ClearSprites();
-    Knight = std::make_unique<TKnight>();
-    ClearSprites();
-    Knight->PlaceAt(10, 10);
-  }
-  void TearDown() override {
-    ReleaseAllKeys();
-    std::memset(TileMap, 0, sizeof(TileMap));
+    HeroFixture::SetUp();
+    // The torch-bearer stands far off and is not updated: these are the knight's rules.
+    Place(10, 10, 40, 40);
   }
 
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) Knight->Update();
-  }
+  void Tick(int n = 1) { TickKnight(n); }
   // Which frame the knight shows, as "row:column", or "none".
-  std::string Shown() const {
-    for (int d = DIR_W; d <= DIR_SW; ++d) {
-      for (int c = 0; c < 8; ++c) {
-        if (PlayerPictures->Frames[d][c].get() == Knight->Slot().Picture) {
-          return std::to_string(d) + ":" + std::to_string(c);
-        }
-      }
-    }
-    return "none";
-  }
-  static std::string Frame(Direction d, int column) {
-    return std::to_string(d) + ":" + std::to_string(column);
-  }
+  std::string Shown() const { return ::Shown(*Knight); }
+  static std::string Frame(Direction d, int column) { return Cell(d, column); }
   bool BoxLive() const { return SpriteSlots[Knight->EffectSprite].Y != SPRITE_UNUSED; }
-
-  TFakeData Data;
-  std::unique_ptr<TKnight> Knight;
 };
 
 }  // namespace

@@ -19,8 +19,11 @@
 
 class TLevelHarness {
  public:
-  TLevelHarness() : SavedInput(std::move(KeyboardInput)) {
+  // Both players' keyboards are there, as in the game: player 2's untouched keys change nothing.
+  TLevelHarness()
+      : SavedInput(std::move(KeyboardInput)), SavedSecondInput(std::move(SecondKeyboardInput)) {
     KeyboardInput = std::make_unique<TKeyboardInput>(1);
+    SecondKeyboardInput = std::make_unique<TKeyboardInput>(2);
     ReleaseAllKeys();
   }
   ~TLevelHarness() {
@@ -28,12 +31,14 @@ class TLevelHarness {
     PlayerList.reset();
     ReleaseAllKeys();
     KeyboardInput = std::move(SavedInput);
+    SecondKeyboardInput = std::move(SavedSecondInput);
   }
 
-  // A fresh game's lists and a level from `seed`; returns what the generator printed.
-  std::string Start(uint32_t seed) {
+  // A fresh game's lists for `players` and a level from `seed`; returns what the generator
+  // printed.
+  std::string Start(uint32_t seed, int players = 1) {
     EnemyList.reset();
-    NewGameLists();
+    NewGameLists(players);
     SeedRandom(seed);
     TCapturedOutput printed;
     GenerateLevel();
@@ -60,7 +65,10 @@ class TLevelHarness {
 
   // The knight's keys with the default configuration: up, left, down, right, attack.
   static constexpr int Keys[5] = {KEY_W, KEY_A, KEY_S, KEY_D, KEY_T};
+  // The torch-bearer's, the same way.
+  static constexpr int SecondKeys[5] = {KEY_UP, KEY_LEFT, KEY_DOWN, KEY_RIGHT, KEY_7_PAD};
 
  private:
   std::unique_ptr<TKeyboardInput> SavedInput;
+  std::unique_ptr<TKeyboardInput> SavedSecondInput;
 };

@@ -148,6 +148,7 @@ class TSoundScene {
   void Tick(int n) {
     for (int i = 0; i < n; ++i) {
       ++CurrentTick;
+      PlayerCommands[0] = ReadCommand(PlayerInput);
       UpdatePass(*PlayerList);
       UpdatePass(*EnemyList);
     }

@@ -4,29 +4,16 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "actors/player.h"
-#include "actors/usrInput.h"
-#include "main/startup.h"
-#include "testkit.h"
-#include "world/tilemap.h"
+#include "hero_fixture.h"
 
 namespace {
 
-class TorchManTest : public ::testing::Test {
+class TorchManTest : public HeroFixture {
  protected:
   void SetUp() override {
-    std::memset(TileMap, 0, sizeof(TileMap));
-    KeyboardInput = std::make_unique<TKeyboardInput>(1);
-    ReleaseAllKeys();
-    ClearSprites();
-    Knight = std::make_unique<TKnight>();
-    Torch = std::make_unique<TTorchMan>();
-    Torch->Leader = Knight.get();
-    ClearSprites();
-    Knight->PlaceAt(20, 20);
-    Torch->PlaceAt(10, 20);
+    HeroFixture::SetUp();
+    Place(20, 20, 10, 20);
   }
-  void TearDown() override { ReleaseAllKeys(); }
 
   // Puts the torch-bearer at (640, 1280) and the knight at the given offset from it.
   void Apart(int32_t dx, int32_t dy) {
@@ -35,20 +22,10 @@ class TorchManTest : public ::testing::Test {
     Knight->Slot().X = 640 + dx;
     Knight->Slot().Y = 1280 + dy;
   }
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      Knight->Update();
-      Torch->Update();
-    }
-  }
   RLE_SPRITE* Frame(Direction d, int column) const {
     return TorchManPictures->Frames[d][column].get();
   }
   int32_t Gap() const { return Knight->Slot().X - Torch->Slot().X; }
-
-  TFakeData Data;
-  std::unique_ptr<TKnight> Knight;
-  std::unique_ptr<TTorchMan> Torch;
 };
 
 }  // namespace

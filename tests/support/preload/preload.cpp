@@ -12,6 +12,7 @@
 //   ZARVEDEL_FAKE_JOYSTICK=<path>     <path> (a named pipe the test writes joystick events to)
 //                                     answers the joystick ioctls as a pad with 8 axes and 11
 //                                     buttons would, so Allegro's Linux driver takes it for one
+//   ZARVEDEL_FAKE_JOYSTICK_2=<path>   the same for a second pad
 #include <allegro.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -72,17 +73,25 @@ bool RefusesBitmap(int w, int h) {
   return std::sscanf(size, "%dx%d", &refusedW, &refusedH) == 2 && refusedW == w && refusedH == h;
 }
 
-// The descriptor the game opened the fake joystick on, or -1.
-std::atomic<int> FakeJoystick{-1};
+// The descriptors the game opened the fake joysticks on, or -1.
+std::atomic<int> FakeJoysticks[2] = {{-1}, {-1}};
+const char* const FAKE_JOYSTICK_VARIABLES[2] = {"ZARVEDEL_FAKE_JOYSTICK",
+                                                "ZARVEDEL_FAKE_JOYSTICK_2"};
 constexpr unsigned char FAKE_AXES = 8;
 constexpr unsigned char FAKE_BUTTONS = 11;
 constexpr char FAKE_NAME[] = "Zarvedel test pad";
 
 void NoteIfFakeJoystick(const char* path, int file) {
-  const char* fake = std::getenv("ZARVEDEL_FAKE_JOYSTICK");
-  if (fake != nullptr && path != nullptr && file >= 0 && std::strcmp(path, fake) == 0) {
-    FakeJoystick = file;
+  for (int pad = 0; pad < 2; ++pad) {
+    const char* fake = std::getenv(FAKE_JOYSTICK_VARIABLES[pad]);
+    if (fake != nullptr && path != nullptr && file >= 0 && std::strcmp(path, fake) == 0) {
+      FakeJoysticks[pad] = file;
+    }
   }
+}
+
+bool IsFakeJoystick(int file) {
+  return file >= 0 && (file == FakeJoysticks[0].load() || file == FakeJoysticks[1].load());
 }
 
 // The joystick ioctls answered as the kernel's joystick driver answers them; -1 for any other.
@@ -199,15 +208,17 @@ int ioctl(int file, unsigned long request, ...) {
   va_start(rest, request);
   void* argument = va_arg(rest, void*);
   va_end(rest);
-  if (file >= 0 && file == FakeJoystick.load()) return AnswerJoystick(request, argument);
+  if (IsFakeJoystick(file)) return AnswerJoystick(request, argument);
   using Function = int (*)(int, unsigned long, void*);
   static const Function real = Next<Function>("ioctl");
   return real(file, request, argument);
 }
 
 int close(int file) {
-  int expected = file;
-  FakeJoystick.compare_exchange_strong(expected, -1);
+  for (std::atomic<int>& fake : FakeJoysticks) {
+    int expected = file;
+    fake.compare_exchange_strong(expected, -1);
+  }
   using Function = int (*)(int);
   static const Function real = Next<Function>("close");
   return real(file);
