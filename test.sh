@@ -16,9 +16,9 @@
 #  6. in build/: the unit tests with the test-name check (ctest -L unit);
 #  7. waits for the package's tests and prints their output;
 #  8. side by side: in build/, the end-to-end tests but the package's (-L e2e, each test
-#     function its own entry, each under its own Xvfb), and the datafile check's fuzz target for
-#     45 seconds (tests/fuzz/run.sh), which prints its runs per second and coverage; any finding
-#     fails.
+#     function its own entry, each under its own Xvfb), the datafile check's fuzz target for
+#     45 seconds (tests/fuzz/run.sh) and the recording reader's for 20 (tests/fuzz/
+#     run_demo_reader.sh), each printing its runs per second and coverage; any finding fails.
 # Exits non-zero when anything fails, and lists the skipped tests at the end. With
 # ZARVEDEL_NO_SKIPS=1 (the machines CI uses, where tools/deps.sh installed everything the tests
 # wait for) a test that would skip fails instead. A second run with nothing changed since the last
@@ -105,17 +105,20 @@ running=()
 cat build/packaging/tests.log
 
 # The end-to-end tests hold keys for set times and watch the game's clock, so nothing that keeps
-# the processors busy runs beside them but the fuzz target, which takes one processor (of many
-# the end-to-end tests leave idle, waiting on the game) for its 45 seconds.
+# the processors busy runs beside them but the fuzz targets, which take one processor each (of
+# many the end-to-end tests leave idle, waiting on the game), the second within the first's 45 s.
 tests/fuzz/run.sh 45 >build-fuzz/run.log 2>&1 &
 fuzzing=$!
-running=("$fuzzing")
+tests/fuzz/run_demo_reader.sh 20 >build-fuzz/demo_run.log 2>&1 &
+demo_fuzzing=$!
+running=("$fuzzing" "$demo_fuzzing")
 (cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package -O ctest-e2e.log)
 
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
+wait "$demo_fuzzing" || fuzzed=$?
 trap - EXIT
-cat build-fuzz/run.log
+cat build-fuzz/run.log build-fuzz/demo_run.log
 if [ "$packaged" -ne 0 ] || [ "$fuzzed" -ne 0 ]; then exit 1; fi
 
 # A skipped test passed nothing: name every one, last, where nobody overlooks them.

@@ -4,7 +4,7 @@
 # and liballegro4-dev's dat: the data-file checks; libasound2: ALSA's file plugin, which records
 # the game's sound), so that ZARVEDEL_NO_SKIPS=1 ./test.sh passes on a machine this set up.
 set -euo pipefail
-PACKAGES=(cmake g++ make pkg-config liballegro4-dev libx11-dev libgtest-dev libbenchmark-dev
+PACKAGES=(cmake g++ make pkg-config liballegro4-dev libx11-dev zlib1g-dev libgtest-dev libbenchmark-dev
           xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 cppcheck
           clang libclang-rt-14-dev sox
           dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff-base

@@ -50,6 +50,9 @@ void TCharacterActor::ShowFrame(int column) {
 
 void TCharacterActor::PlaySound(SAMPLE* sample) {
   if (sample == nullptr) return;
+  constexpr int32_t PARRY_AFTER_PAIN_TICKS = 20;
+  if (sample == Sounds.Parry && sample != Sounds.Pain && TicksSincePain < PARRY_AFTER_PAIN_TICKS)
+    return;
   TSoundPlaying* entry = nullptr;
   for (TSoundPlaying& p : Playing) {
     if (p.Sample == sample) entry = &p;
@@ -66,12 +69,14 @@ void TCharacterActor::PlaySound(SAMPLE* sample) {
   if (!PlaySampleAt(Sprite, sample)) return;
   entry->Sample = sample;
   entry->TicksLeft = SampleTicks(sample);
+  if (sample == Sounds.Pain) TicksSincePain = 0;
 }
 
 void TCharacterActor::CountSoundTick() {
   for (TSoundPlaying& p : Playing) {
     if (p.TicksLeft > 0) --p.TicksLeft;
   }
+  if (TicksSincePain < INT32_MAX) ++TicksSincePain;
 }
 
 void TCharacterActor::Attack() {

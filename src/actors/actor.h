@@ -101,7 +101,9 @@ class TCharacterActor : public TActor {
   void ShowFrame(int column);
   // Every sound the character makes: `sample` panned at the character, unless the copy of it
   // that this character started last is still playing. A parried blow overlaps its victim on
-  // many ticks; this way it is heard once.
+  // many ticks; this way it is heard once. A parry within 200 ms of the character's own pain
+  // is not heard either: the blow that hurt is still ringing in the pain, and a clang after it
+  // reads as a second blow.
   void PlaySound(SAMPLE* sample);
   // Called first thing by every character's Update: one tick off what is still playing.
   void CountSoundTick();
@@ -121,6 +123,8 @@ class TCharacterActor : public TActor {
     int32_t TicksLeft = 0;
   };
   std::array<TSoundPlaying, 4> Playing{};
+  // Ticks since this character's pain last started; the most an int32_t holds when it never did.
+  int32_t TicksSincePain = INT32_MAX;
 };
 
 int32_t DistanceSq(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -236,7 +236,7 @@ void TKnight::Hurt(int32_t damage) {
 }
 
 TTorchMan::TTorchMan(const TPlayerCommand* command)
-    : TPlayerActor(TorchManPictures.get(), PlayerSounds, AllocateSprite(),
+    : TPlayerActor(TorchManPictures.get(), TorchManSounds, AllocateSprite(),
                    {TorchPanelEmpty, TorchPanelFull}),
       Command(command) {}
 
@@ -268,7 +268,15 @@ void TTorchMan::UpdateDriven() {
   const TPlayerCommand idle;
   const TPlayerCommand& command = Command ? *Command : idle;
   switch (State) {
-    case STATE_HURT: RecoverOrDie(*this); break;
+    case STATE_HURT:
+      RecoverOrDie(*this);
+      // Up again with the button held, the torch goes up in the same step: the monsters move
+      // after him, and a blow still landing would otherwise find him open for that one step.
+      if (State == STATE_READY && command.Attack) {
+        State = STATE_BLOCK;
+        ShowFrame(PICTURE_BLOCK);
+      }
+      break;
     case STATE_DEAD: break;
     default:
       if (command.Attack) {

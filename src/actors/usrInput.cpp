@@ -7,60 +7,18 @@
 #include <utility>
 
 #include "actors/keynames.h"
+#include "main/settings.h"
 
 namespace {
-
-struct TKeyDefaults {
-  int32_t Up, Right, Down, Left, Attack;
-};
-const TKeyDefaults Defaults[2] = {
-    {KEY_W, KEY_D, KEY_S, KEY_A, KEY_T},
-    {KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_7_PAD},
-};
 
 // What a configured value that names no key leaves: a key that is never held.
 constexpr int32_t NO_KEY = 0;
 
 bool Held(int32_t code) { return code > NO_KEY && code < KEY_MAX && key[code] != 0; }
 
-bool IsDecimal(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    if (*c < '0' || *c > '9') return false;
-  }
-  return true;
-}
-
-// A plain decimal number below `limit`, or `bad`. Allegro's own number reading would take
-// "027" as octal and "0x17" as hexadecimal, cut "12abc" to 12 and wrap 4294967319 round to 23:
-// each of those would quietly bind some other key or button.
-int32_t Decimal(const char* text, int32_t limit, int32_t bad) {
-  if (!IsDecimal(text)) return bad;
-  int32_t value = 0;
-  for (const char* c = text; *c; ++c) {
-    value = value * 10 + (*c - '0');
-    if (value >= limit) return bad;  // also keeps the sum from overflowing
-  }
-  return value;
-}
-
-// A key code within Allegro's key array, or a key's name.
-int32_t ConfiguredKey(const std::string& section, const char* name, int32_t fallback) {
-  const char* text = get_config_string(section.c_str(), name, nullptr);
-  if (!text || !*text) return fallback;
-  if (IsDecimal(text)) return Decimal(text, KEY_MAX, NO_KEY);
-  return KeyByName(text);
-}
-
-// Allegro's joystick state has room for this many buttons; a pad has at most that many.
-constexpr int32_t MAX_PAD_BUTTONS = MAX_JOYSTICK_BUTTONS;
-constexpr int32_t NO_BUTTON = -1;
 constexpr char PAD_SECTION[] = "gamepad";
 
-int32_t ConfiguredNumber(const char* name, int32_t limit, int32_t fallback, int32_t bad) {
-  const char* text = get_config_string(PAD_SECTION, name, nullptr);
-  if (!text || !*text) return fallback;
-  return Decimal(text, limit, bad);
-}
+std::string KeySection(int32_t player) { return "player" + std::to_string(player); }
 
 // An axis resting more than this far off the centre is a trigger, not a d-pad's.
 constexpr int32_t RESTING_SLACK = 32;
@@ -88,14 +46,72 @@ TUserInput::TUserInput(int32_t player) {
   }
 }
 
+std::string ReservedKeyRole(int32_t code) {
+  switch (code) {
+    case KEY_ESC: return "the leave key";
+    case KEY_F12: return "the picture key";
+    case KEY_P:
+    case KEY_PAUSE: return "the pause key";
+    case KEY_O: return "the options key";
+    case KEY_ALT:
+    case KEY_ALTGR: return "half of Alt+Enter, the display switch";
+    default: return "";
+  }
+}
+
+std::vector<int32_t> PlayerKeys(int32_t player, std::vector<std::string>* problems) {
+  if (player != 1 && player != 2) return std::vector<int32_t>(KEY_ACTIONS, NO_KEY);
+  const std::string section = KeySection(player);
+  std::vector<int32_t> codes(KEY_ACTIONS);
+  std::vector<bool> given(KEY_ACTIONS);
+  for (int a = 0; a < KEY_ACTIONS; ++a) {
+    const TSetting& s = RequireSetting(section, KEY_ACTION_NAMES[a]);
+    codes[a] = SettingValue(s);
+    given[a] = SettingGiven(s);
+  }
+  // A key left to its default keeps it; a configured one gives way, in the table's order.
+  for (int a = 0; a < KEY_ACTIONS; ++a) {
+    if (!given[a] || codes[a] == NO_KEY) continue;
+    const TSetting& s = RequireSetting(section, KEY_ACTION_NAMES[a]);
+    const auto takenBy = [&](int32_t code) {
+      for (int b = 0; b < KEY_ACTIONS; ++b) {
+        if (b != a && (!given[b] || b < a) && codes[b] == code) return b;
+      }
+      return -1;
+    };
+    std::string why = ReservedKeyRole(codes[a]);
+    if (why.empty()) {
+      const int other = takenBy(codes[a]);
+      if (other >= 0) {
+        why = "player " + std::to_string(player) + "'s " + KEY_ACTION_NAMES[other] + " key too";
+      }
+    }
+    if (why.empty()) continue;
+    codes[a] = DefaultValue(s);
+    const bool free = takenBy(codes[a]) < 0;
+    if (problems) {
+      problems->push_back(
+          "[" + section + "] " + s.Key + " = " + SettingText(s) + " is " + why +
+          (free ? "; using the default " + KeyName(codes[a]) : "; leaving it unbound"));
+    }
+    if (!free) codes[a] = NO_KEY;
+  }
+  return codes;
+}
+
+std::vector<std::string> KeyProblems() {
+  std::vector<std::string> problems;
+  for (int32_t player = 1; player <= MAX_PLAYERS; ++player) PlayerKeys(player, &problems);
+  return problems;
+}
+
 TKeyboardInput::TKeyboardInput(int32_t player) : TUserInput(player) {
-  const std::string section = "player" + std::to_string(player);
-  const TKeyDefaults& d = Defaults[player - 1];
-  KeyUp = ConfiguredKey(section, "up", d.Up);
-  KeyRight = ConfiguredKey(section, "right", d.Right);
-  KeyDown = ConfiguredKey(section, "down", d.Down);
-  KeyLeft = ConfiguredKey(section, "left", d.Left);
-  Buttons[0] = ConfiguredKey(section, "attack", d.Attack);
+  const std::vector<int32_t> codes = PlayerKeys(player, nullptr);
+  KeyUp = codes[KEY_ACTION_UP];
+  KeyRight = codes[KEY_ACTION_RIGHT];
+  KeyDown = codes[KEY_ACTION_DOWN];
+  KeyLeft = codes[KEY_ACTION_LEFT];
+  Buttons[BUTTON_ATTACK] = codes[KEY_ACTION_ATTACK];
 }
 
 Direction TKeyboardInput::GetDirection() {
@@ -134,18 +150,16 @@ TPlayerCommand ReadCommand(TUserInput& device) {
   return command;
 }
 
-int32_t FirstPadOwner() {
-  const int32_t owner = ConfiguredNumber("player", MAX_PLAYERS + 1, 1, 1);
-  return owner == 2 ? 2 : 1;
-}
+int32_t FirstPadOwner() { return SettingValue(PAD_SECTION, "player") == 2 ? 2 : 1; }
 
 TJoystickInput::TJoystickInput(int32_t player) : TJoystickInput(player, player - 1) {}
 
 TJoystickInput::TJoystickInput(int32_t player, int32_t pad) : TUserInput(player), Pad(pad) {
-  Buttons[BUTTON_ATTACK] = ConfiguredNumber("attack", MAX_PAD_BUTTONS, 0, NO_BUTTON);
-  Buttons[BUTTON_PAUSE] = ConfiguredNumber("pause", MAX_PAD_BUTTONS, 7, NO_BUTTON);
-  // A dead zone of 100 % or more would leave the stick dead for good: the default stands.
-  DeadZone = ConfiguredNumber("deadzone", 100, 30, 30);
+  // A button the pad can't have is none; a dead zone of 100 % or more would leave the stick
+  // dead for good, so the default stands for it (the settings table says both).
+  Buttons[BUTTON_ATTACK] = SettingValue(PAD_SECTION, "attack");
+  Buttons[BUTTON_PAUSE] = SettingValue(PAD_SECTION, "pause");
+  DeadZone = SettingValue(PAD_SECTION, "deadzone");
   if (Present()) {
     // The first reading brings the state the kernel reports when the device is opened.
     poll_joystick();

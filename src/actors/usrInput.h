@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "actors/direction.h"
 
@@ -40,10 +42,27 @@ struct TPlayerCommand {
 // each player once per logic step.
 TPlayerCommand ReadCommand(TUserInput& device);
 
-// Four direction keys and an attack key from the configuration section "player<N>", each an
-// Allegro key code (1..126) in plain decimal or a key's name (see keynames.h). Any other value
-// is a key that is never held; a missing or empty one means the default. The keyboard has no
-// pause button: P and Pause are the game loop's own keys.
+// A player's keys by action, in the configuration's order: the keys "up", "right", "down",
+// "left" and "attack" of the section "player<N>".
+enum { KEY_ACTION_UP, KEY_ACTION_RIGHT, KEY_ACTION_DOWN, KEY_ACTION_LEFT, KEY_ACTION_ATTACK };
+constexpr int KEY_ACTIONS = 5;
+constexpr const char* KEY_ACTION_NAMES[KEY_ACTIONS] = {"up", "right", "down", "left", "attack"};
+
+// Why `code` can't be a player's key, as "the pause key"; "" when it can. Esc, F12, P, Pause, O
+// and the Alt keys belong to the game. Called by PlayerKeys and the options screen.
+std::string ReservedKeyRole(int32_t code);
+// Player 1's or 2's keys by action, as configured: a key that belongs to the game, or one the
+// player has for another action already, falls back to its default (to no key when that is
+// taken too), and `problems`, when given, gets a line saying so. Called by TKeyboardInput and
+// the options screen.
+std::vector<int32_t> PlayerKeys(int32_t player, std::vector<std::string>* problems);
+// Those lines for both players. Called once by start-up, which prints them on the error stream.
+std::vector<std::string> KeyProblems();
+
+// Four direction keys and an attack key from PlayerKeys: each an Allegro key code (1..126) in
+// plain decimal or a key's name (see keynames.h) in the file. Any other value is a key that is
+// never held; a missing or empty one means the default. The keyboard has no pause button: P
+// and Pause are the game loop's own keys.
 class TKeyboardInput : public TUserInput {
  public:
   explicit TKeyboardInput(int32_t player);

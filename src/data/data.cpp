@@ -32,17 +32,20 @@ BITMAP* TorchPanelEmpty = nullptr;
 BITMAP* TorchPanelFull = nullptr;
 TSampleSet PlayerSounds;
 TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
+TSampleSet TorchManSounds;
 TDataFileBytes DataFileBytes;
 
 namespace {
 
 constexpr int TILE_SET_SIZE = 512;
 // The objects read of each file, from the first: the tile set; the knight's pair of panels,
-// then the torch-bearer's own; the heroes' four sounds, then four for each monster kind.
+// then the torch-bearer's own; the heroes' four sounds, then four for each monster kind, then
+// the torch-bearer's own pain.
 constexpr int TILE_SET_OBJECTS = 1;
 constexpr int GUI_OBJECTS = 4;
 constexpr int SAMPLES_PER_SET = 4;
 constexpr int SAMPLE_COUNT = SAMPLES_PER_SET * (1 + MONSTER_KIND_COUNT);
+constexpr int TORCH_PAIN = SAMPLE_COUNT;
 
 // The heroes' sheets, then the monsters'.
 std::vector<std::string> SheetNames() {
@@ -181,6 +184,13 @@ BITMAP* PictureOrNone(const DATAFILE* file, int index) {
 
 bool SameSize(const BITMAP* a, const BITMAP* b) { return a->w == b->w && a->h == b->h; }
 
+// Object `index` when it is a sample, else null.
+SAMPLE* SampleOrNone(const DATAFILE* file, int index) {
+  if (index >= ObjectCount(file) || file[index].type != DAT_SAMPLE) return nullptr;
+  if (file[index].dat == nullptr) return nullptr;
+  return static_cast<SAMPLE*>(file[index].dat);
+}
+
 }  // namespace
 
 std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileName,
@@ -198,7 +208,7 @@ TObjectChooser ChooseObjectsOf(const std::string& fileName) {
   if (fileName == "sprites.dat") return ChooseSheets(SheetNames());
   if (fileName == "tileset.dat") return ChooseFirst(TILE_SET_OBJECTS);
   if (fileName == "gui.dat") return ChooseFirst(GUI_OBJECTS);
-  return ChooseFirst(SAMPLE_COUNT);
+  return ChooseFirst(TORCH_PAIN + 1);
 }
 
 TSampleSet GetSampleSet(int base) {
@@ -250,10 +260,14 @@ void LoadData() {
   for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
     MonsterSounds[k] = GetSampleSet(SAMPLES_PER_SET * MONSTER_KINDS[k].SampleSet);
   }
+  // The torch-bearer's own pain may follow the sets; a file without it (a player's own, made
+  // before it) gives him the knight's.
+  TorchManSounds = PlayerSounds;
+  if (SAMPLE* pain = SampleOrNone(SoundFile.get(), TORCH_PAIN)) TorchManSounds.Pain = pain;
 }
 
 void UnloadData() {
-  PlayerSounds = TSampleSet{};
+  PlayerSounds = TorchManSounds = TSampleSet{};
   for (TSampleSet& sounds : MonsterSounds) sounds = TSampleSet{};
   TileSetBitmap = PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   SoundFile.reset();

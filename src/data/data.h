@@ -40,6 +40,9 @@ extern BITMAP* TorchPanelEmpty;
 extern BITMAP* TorchPanelFull;
 extern TSampleSet PlayerSounds;
 extern TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
+// The heroes' set with the torch-bearer's own pain: the sound.dat object after every sample set
+// (12) when it is a sample, else the knight's.
+extern TSampleSet TorchManSounds;
 
 // Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
 // them over from memory (false: no such file). Set by the damaged-file tests only.
@@ -65,8 +68,8 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
 // Called by the tests, which compare it with load_datafile.
 DatafilePtr LoadDatafile(const std::string& fileName);
 // Which objects of the data file `fileName` LoadData reads, the others being passed over: the
-// first of each sheet's name in sprites.dat, the first 1 and 4 objects of the others and every
-// sample set of sound.dat (the heroes' and each monster kind's). A new
+// first of each sheet's name in sprites.dat, the first 1 and 4 objects of the others, and of
+// sound.dat every sample set (the heroes' and each monster kind's) and the object after them. A new
 // chooser for every file checked. Called by LoadData and the fuzz target.
 TObjectChooser ChooseObjectsOf(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).

@@ -8,6 +8,7 @@
 
 #include "graphics/scale.h"
 #include "main/config.h"
+#include "main/settings.h"
 #include "main/signals.h"
 
 BitmapPtr BackBuffer;
@@ -41,8 +42,7 @@ void WaitForFrameDue() {
 
 void ShowBackBuffer() {
   WaitForFrameDue();
-  if (!screen || !BackBuffer) return;
-  Shown.Present(screen, BackBuffer.get(), ShownScale);
+  PresentAtOnce();
 }
 
 int SetAllegroMode(bool fullscreen, int w, int h) {
@@ -88,6 +88,11 @@ bool OpenDisplay(bool fullscreen) {
 void (*PresentFrame)() = ShowBackBuffer;
 int (*SetScreenMode)(bool fullscreen, int w, int h) = SetAllegroMode;
 
+void PresentAtOnce() {
+  if (!screen || !BackBuffer) return;
+  Shown.Present(screen, BackBuffer.get(), ShownScale);
+}
+
 std::vector<TModeChoice> ModeChoices(bool fullscreen, int scale, int desktopW, int desktopH) {
   std::vector<TModeChoice> choices;
   if (fullscreen) {
@@ -128,6 +133,16 @@ void SwitchDisplay() {
     throw std::runtime_error("Can't set graphic mode!");
   }
   // The new screen starts black: the picture goes back on it at once, not a frame later.
+  NextFrame = TClock::time_point();
+  PresentFrame();
+  // The next start opens as the player left it; a file that can't be written changes nothing.
+  SaveSetting("graphics", "fullscreen", Fullscreen ? "true" : "false");
+}
+
+void ReopenDisplay() {
+  if (!OpenDisplay(Fullscreen) && !OpenDisplay(!Fullscreen)) {
+    throw std::runtime_error("Can't set graphic mode!");
+  }
   NextFrame = TClock::time_point();
   PresentFrame();
 }

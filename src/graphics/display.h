@@ -38,7 +38,11 @@ void InitGraphics();
 // way round (Fullscreen follows), and BackBuffer is shown again at once. When no mode of the
 // other kind can be set, the current kind is set again; throws "Can't set graphic mode!" when
 // that fails too.
+// The choice is written to the configuration file ([graphics] fullscreen).
 void SwitchDisplay();
+// The options screen: the mode set again for Fullscreen and Scale as they are now, at once;
+// the other kind when this one can't be set. Throws "Can't set graphic mode!" when neither can.
+void ReopenDisplay();
 // The scale the picture is shown at (1 before a mode is set).
 int DisplayScale();
 // Called once per frame by the game loop: waits until the next frame is due and shows BackBuffer.
@@ -47,6 +51,9 @@ void Flip();
 // the picture scaled onto the screen). Tests point it elsewhere to watch the frames without a
 // display.
 extern void (*PresentFrame)();
+// Shows BackBuffer at once, with no wait for the frame's time. The timed playback makes it the
+// PresentFrame of its frames.
+void PresentAtOnce();
 // Blends `bitmap` in over the centre of BackBuffer, showing every step; `step` is opacity per frame.
 // Stops where it is when a signal asks the program to end.
 void FadeIn(BITMAP* bitmap, int step);

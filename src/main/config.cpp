@@ -2,11 +2,12 @@
 #include "main/config.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "main/demo.h"
+#include "main/settings.h"
 
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;
@@ -14,21 +15,6 @@ int Players = 1;
 std::string DataPath = "./";
 
 namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Creates `path` and any missing parents; true when it is a directory afterwards.
-bool MakeDirectories(const std::string& path) {
-  if (path.empty() || IsDirectory(path)) return !path.empty();
-  const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
-    return false;
-  }
-  return (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && IsDirectory(path);
-}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -61,22 +47,11 @@ std::string ExecutablePath(int argc, char** argv) {
 }  // namespace
 
 int ParseScale(const char* value) {
-  if (!value) return SCALE_DEFAULT;
-  if (std::strcmp(value, "auto") == 0) return SCALE_AUTO;
-  if (*value == '\0') return SCALE_DEFAULT;
-  int number = 0;
-  for (const char* c = value; *c; ++c) {
-    if (*c < '0' || *c > '9') return SCALE_DEFAULT;
-    number = number * 10 + (*c - '0');
-    if (number > MAX_SCALE) return SCALE_DEFAULT;  // also keeps a long run of digits in range
-  }
-  return number >= 1 ? number : SCALE_DEFAULT;
+  if (value && std::strcmp(value, "auto") == 0) return SCALE_AUTO;
+  return ParseNumber(value, 1, MAX_SCALE, SCALE_DEFAULT);
 }
 
-int ParsePlayers(const char* value) {
-  if (value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "2") == 0)) return *value - '0';
-  return 0;
-}
+int ParsePlayers(const char* value) { return ParseCount(value, 1, 2, 0); }
 
 std::string ConfigFilePath(const std::string& exePath) {
   const size_t slash = exePath.find_last_of('/');
@@ -95,11 +70,12 @@ void LoadConfig(int argc, char** argv) {
   // Allegro keeps its own copy of the path.
   const std::string path = ConfigFilePath(ExecutablePath(argc, argv));
   override_config_file(path.c_str());
+  SetSettingsFile(path);
+  ForgetSavedSettings();
 
-  Fullscreen = std::strcmp(get_config_string("graphics", "fullscreen", "true"), "true") == 0;
-  Scale = ParseScale(get_config_string("graphics", "scale", ""));
-  const int players = ParsePlayers(get_config_string("game", "players", ""));
-  Players = players != 0 ? players : 1;
+  Fullscreen = SettingValue("graphics", "fullscreen") != 0;
+  Scale = SettingValue("graphics", "scale");
+  Players = SettingValue("game", "players");
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-windowed") == 0) Fullscreen = false;
     if (std::strcmp(argv[i], "-fullscreen") == 0) Fullscreen = true;
@@ -117,5 +93,6 @@ void LoadConfig(int argc, char** argv) {
       if (given != 0) ++i;
     }
   }
+  ReadDemoSwitches(argc, argv);
   DataPath = "./";
 }

@@ -19,6 +19,8 @@
 #include "graphics/light.h"
 #include "graphics/screenshot.h"
 #include "main/config.h"
+#include "main/demo.h"
+#include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
 #include "world/dungeon.h"
@@ -39,6 +41,7 @@ namespace {
 TKeyPress PauseKey(KEY_P);
 TKeyPress BreakKey(KEY_PAUSE);
 TKeyPress PadPauseButton;
+TKeyPress ControlsKey(KEY_F1);
 // Set on Allegro's thread, taken by the next logic step on the main thread.
 std::atomic<bool> FocusLost{false};
 // Changing the display takes the focus from the old window or screen; the desktop hands it to
@@ -230,7 +233,8 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
   // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
   // meanwhile are dropped, so the game does not hurry afterwards.
   bool dropTicks = false;
-  if (ScreenshotKey.Pressed()) {
+  const bool screenshot = ScreenshotKey.Pressed();
+  if (screenshot) {
     TakeScreenshot(screenshotCounter);
     dropTicks = true;
   }
@@ -239,8 +243,14 @@ void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
     DisplaySwitchedAt = std::chrono::steady_clock::now();
     dropTicks = true;
   }
+  // F1 in a pause shows every control; the paused picture comes back after it.
+  if (ControlsKey.Pressed() && Paused) {
+    ShowControls();
+    dropTicks = true;
+  }
   if (dropTicks) TickCount = 1;
-  ApplyStep(ReadStepInput());
+  TStepInput input = ReadStepInput();
+  if (DemoStep(input, screenshot, gameOver, screenshotCounter)) ApplyStep(input);
 }
 
 void ComposeFrame(BITMAP* target) {
@@ -272,7 +282,7 @@ void DrawPauseScreen(BITMAP* target) {
 }
 
 void DrawFrame() {
-  if (Paused) {
+  if (Paused || PlaybackHeld()) {
     // The last frame of play is still in the back buffer; it is dimmed once per pause.
     if (!PauseShown) DrawPauseScreen(BackBuffer.get());
     PauseShown = true;
@@ -319,7 +329,9 @@ void PlayGame() {
   int32_t screenshotCounter = 0;
   ScreenshotKey.Restart();
   DisplaySwitchKey.Restart();
+  ControlsKey.Restart();
   RestartPause();
+  TDemoGame demo;
   StartLevel();
   // The first step runs at once; the ticks spent building the level are dropped.
   TickCount = 1;

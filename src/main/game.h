@@ -114,7 +114,8 @@ void ApplyStep(const TStepInput& input);
 // One logic step: Esc sets `gameOver`, a press of F12 takes a screenshot, Alt+Enter switches
 // between full screen and a window, a press of a pause key or a lost focus pauses or goes on,
 // then, unless paused, heroes, then monsters. A screenshot, a switch and going on drop the
-// ticks that passed meanwhile.
+// ticks that passed meanwhile. The step's input goes through DemoStep (main/demo.h) on its way:
+// recorded, or replaced by a recorded one.
 void LogicStep(bool& gameOver, int32_t& screenshotCounter);
 // Draws one frame from the torch-bearer's camera into `target`: map, light, sprites, then each
 // hero's panel. Called by DrawFrame, and by the tests and benchmarks on memory bitmaps.

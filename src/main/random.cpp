@@ -6,6 +6,8 @@ namespace {
 class TXorShiftSource : public TRandomSource {
  public:
   void Seed(uint32_t seed) { State = seed ? seed : 0x9E3779B9u; }
+  uint32_t GetState() const { return State; }
+  void SetState(uint32_t state) { State = state; }
   int32_t Next(int32_t n) override {
     State ^= State << 13;
     State ^= State >> 17;
@@ -29,6 +31,14 @@ int32_t Random(int32_t n) {
 }
 
 void SeedRandom(uint32_t seed) { BuiltIn.Seed(seed); }
+
+uint32_t RandomState() { return BuiltIn.GetState(); }
+
+bool SetRandomState(uint32_t state) {
+  if (state == 0) return false;
+  BuiltIn.SetState(state);
+  return true;
+}
 
 TRandomSource* SetRandomSource(TRandomSource* source) {
   TRandomSource* previous = Current;

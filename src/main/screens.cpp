@@ -11,6 +11,7 @@
 #include "actors/usrInput.h"
 #include "graphics/display.h"
 #include "main/config.h"
+#include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
 
@@ -62,7 +63,7 @@ std::string ControlsLine() {
   const TKeyboardInput& keys = KeyboardInput ? *KeyboardInput : defaults;
   return Shown(keys.KeyUp) + " " + Shown(keys.KeyLeft) + " " + Shown(keys.KeyDown) + " " +
          Shown(keys.KeyRight) + " walk   " + Shown(keys.Buttons[BUTTON_ATTACK]) +
-         " strike   P pause   F12 picture";
+         " strike   P pause   F12 picture   O options";
 }
 
 namespace {
@@ -110,34 +111,88 @@ std::vector<std::string> PadLines() {
   return lines;
 }
 
+namespace {
+
+// Either pad's pause button, as configured.
+bool PadPauseHeld() {
+  bool held = false;
+  for (TJoystickInput* pad : {GamepadInput.get(), SecondGamepadInput.get()}) {
+    if (!pad) continue;
+    pad->Poll();
+    held = pad->IsButtonPressed(BUTTON_PAUSE) || held;
+  }
+  return held;
+}
+
+enum TTitleChoice { TITLE_PLAY, TITLE_LEAVE, TITLE_OPTIONS, TITLE_CONTROLS };
+
+// Waits for the title's answer. The pads are watched only until a key comes; a key that is
+// Alt+Enter is followed by the next key as before.
+TTitleChoice TitleAnswer() {
+  // A button held from the game before is no press until it has been let go.
+  bool padWasHeld = PadPauseHeld();
+  while (!keypressed()) {
+    if (QuitRequested()) return TITLE_LEAVE;
+    const bool padHeld = PadPauseHeld();
+    if (padHeld && !padWasHeld) return TITLE_OPTIONS;
+    padWasHeld = padHeld;
+    rest(1);
+  }
+  int k = 0;
+  if (!NextKey(k) || IsEsc(k)) return TITLE_LEAVE;
+  if ((k >> 8) == KEY_O) return TITLE_OPTIONS;
+  if ((k >> 8) == KEY_F1) return TITLE_CONTROLS;
+  return TITLE_PLAY;
+}
+
+}  // namespace
+
 bool TitleScreen() {
   FadeOut(10);
-  BitmapPtr picture(create_bitmap(PICTURE_W, PICTURE_H));
-  if (!picture) throw std::runtime_error("Can't create title!");
-  clear_to_color(picture.get(), 0);
+  // Back from the options or the controls the title is shown at once, and a key pressed from
+  // then on counts.
+  for (bool fade = true;; fade = false) {
+    BitmapPtr picture(create_bitmap(PICTURE_W, PICTURE_H));
+    if (!picture) throw std::runtime_error("Can't create title!");
+    clear_to_color(picture.get(), 0);
 
-  BITMAP* p = picture.get();
-  const int x = p->w / 2;
-  const int grey = makecol(128, 128, 128);
-  const int white = makecol(255, 255, 255);
-  Centred(p, "Zarvedel", x, 16, makecol(0, 0, 255));
-  Centred(p, "Game concept prototype", x, 24, grey);
-  Centred(p, "Press [Esc] to exit", x, 240, white);
-  Centred(p, "Press any other key to test it", x, 248, white);
-  Centred(p, ControlsLine().c_str(), x, 300, grey);
-  Centred(p, SecondPlayerLine().c_str(), x, 312, grey);
-  int y = 324;
-  for (const std::string& line : PadLines()) {
-    Centred(p, line.c_str(), x, y, grey);
-    y += 12;
+    BITMAP* p = picture.get();
+    const int x = p->w / 2;
+    const int grey = makecol(128, 128, 128);
+    const int white = makecol(255, 255, 255);
+    Centred(p, "Zarvedel", x, 16, makecol(0, 0, 255));
+    Centred(p, "Game concept prototype", x, 24, grey);
+    Centred(p, "Press [Esc] to exit", x, 240, white);
+    Centred(p, "Press any other key to test it", x, 248, white);
+    Centred(p, ControlsLine().c_str(), x, 300, grey);
+    Centred(p, SecondPlayerLine().c_str(), x, 312, grey);
+    int y = 324;
+    for (const std::string& line : PadLines()) {
+      Centred(p, line.c_str(), x, y, grey);
+      y += 12;
+    }
+    Centred(p, "Made by a small team of hobby developers", x, 448, grey);
+
+    if (fade) {
+      FadeIn(p, 10);
+      // Keys pressed before or during the fade do not decide.
+      clear_keybuf();
+    } else {
+      blit(p, BackBuffer.get(), 0, 0, 0, 0, p->w, p->h);
+      PresentFrame();
+    }
+    switch (TitleAnswer()) {
+      case TITLE_PLAY: return true;
+      case TITLE_LEAVE: return false;
+      // Back on the title, which shows what changed.
+      case TITLE_OPTIONS:
+        if (!OptionsScreen()) return false;
+        break;
+      case TITLE_CONTROLS:
+        if (!ShowControls()) return false;
+        break;
+    }
   }
-  Centred(p, "Made by a small team of hobby developers", x, 448, grey);
-
-  FadeIn(p, 10);
-  // Keys pressed before or during the fade do not decide.
-  clear_keybuf();
-  int k = 0;
-  return NextKey(k) && !IsEsc(k);
 }
 
 void ShowError(const std::string& message) {

@@ -8,12 +8,14 @@
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "actors/usrInput.h"
 #include "data/data.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
 #include "main/config.h"
+#include "main/demo.h"
 #include "main/game.h"
 #include "main/lost_display.h"
 #include "main/random.h"
@@ -128,6 +130,9 @@ bool Initialize(int argc, char** argv) {
     }
     if (!AllegroInstalled) throw std::runtime_error("Can't initialize Allegro!");
     LoadConfig(argc, argv);
+    // Once a run: the devices are made again after every visit to the options, which refuse
+    // such keys themselves.
+    for (const std::string& problem : KeyProblems()) std::cerr << problem << std::endl;
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
       install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);  // no music is fine; silence too
     }
@@ -169,7 +174,11 @@ int RunProgram(int argc, char** argv) {
   if (Initialize(argc, argv)) {
     status = 0;
     try {
-      while (!QuitRequested() && TitleScreen()) PlayGame();
+      if (!DemoOptions.PlaybackPath.empty()) {
+        status = PlayBackRecording();
+      } else {
+        while (!QuitRequested() && TitleScreen()) PlayGame();
+      }
     } catch (const std::exception& failure) {
       status = 1;
       ShowError(failure.what());

@@ -44,8 +44,9 @@ bool Initialize(int argc, char** argv);
 // over), and then shuts Allegro down.
 void Finalize();
 
-// The whole program: Initialize, title screens and games, Finalize, allegro_exit.
-// Returns the process exit status: 0 after a normal quit, 1 after any failure, 128 + the
-// signal's number after SIGINT, SIGQUIT, SIGHUP or SIGTERM. Losing the display ends the
-// process from wherever that is noticed, with status 1 (main/lost_display.h).
+// The whole program: Initialize, title screens and games (or, with -playdemo or -timedemo, the
+// recording's playback alone), Finalize, allegro_exit.
+// Returns the process exit status: 0 after a normal quit, 1 after any failure or a damaged
+// recording, 128 + the signal's number after SIGINT, SIGQUIT, SIGHUP or SIGTERM. Losing the
+// display ends the process from wherever that is noticed, with status 1 (main/lost_display.h).
 int RunProgram(int argc, char** argv);

@@ -326,7 +326,7 @@ def grey_line(shot, top):
 
 
 def test_the_title_lists_the_keys_as_named_in_the_configuration(ctx):
-    line = "UP LEFT DOWN RIGHT walk   SPACE strike   P pause   F12 picture"
+    line = "UP LEFT DOWN RIGHT walk   SPACE strike   P pause   F12 picture   O options"
     config = "[graphics]\nfullscreen = false\n[player1]\nup = up\nleft = Left\ndown = 85\n" \
              "right = RIGHT\nattack = space\n"
     with quiet_game(ctx, config=config, attempts=12) as (_, game, _):

@@ -13,7 +13,7 @@ TITLE_LINES = [
     (240, "Press [Esc] to exit", WHITE),
     (248, "Press any other key to test it", WHITE),
     # The keys as configured; these are the defaults.
-    (300, "W A S D walk   T strike   P pause   F12 picture", GREY),
+    (300, "W A S D walk   T strike   P pause   F12 picture   O options", GREY),
     (312, "Player 2: arrows walk, keypad 7 raise the torch; press it in a game to join", GREY),
 ]
 CREDIT_Y = 448

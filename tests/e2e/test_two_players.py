@@ -118,8 +118,8 @@ def skeletons_east(grid):
 
 
 def test_keypad_7_held_wards_a_skeletons_blow(ctx):
-    """Player 2 walks the torch-bearer towards a skeletons' lair and raises the torch while they
-    come; their blows are heard as his parries, and his heart keeps its colour."""
+    """Beside a skeletons' lair player 2 raises the torch while they come; their blows are heard
+    as his parries, he never cries out, and his heart keeps its colour."""
     for attempt in range(3):
         with ctx.display() as display:
             game = ctx.start(display, "-windowed", "-players", "2")
@@ -127,6 +127,9 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             with open(os.path.join(game.home, ".asoundrc"), "w") as out:
                 out.write(sound.ASOUNDRC % recording)
             with game:
+                # The recording starts when the game opens the sound device, a little after
+                # this: a sample it holds at t seconds started no earlier than launched + t.
+                launched = time.monotonic()
                 game.wait_window()
                 for number in range(1, 80):
                     grid = game.start_game(number)
@@ -135,11 +138,21 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
                     game.press("Escape")
                 else:
                     raise Failure("no level out of 80 had skeletons east of the start room")
-                time.sleep(0.5)
-                before = heroes.panel_colour(game.screenshot())[1]
+                # A few steps towards the lair bring him into the skeletons' sight (a blow may
+                # reach him on the way); then he raises the torch and holds it while they come
+                # and strike, both looks at his heart taken while he holds it.
+                time.sleep(0.3)
                 game.hold(["Right"], 0.8)
-                game.hold(["KP_Home"], 8.0)
-                after = heroes.panel_colour(game.screenshot())[1]
+                game.key_down("KP_Home")
+                try:
+                    raised = time.monotonic() - launched
+                    time.sleep(0.2)
+                    before = heroes.panel_colour(game.screenshot())[1]
+                    time.sleep(10.0)
+                    after = heroes.panel_colour(game.screenshot())[1]
+                finally:
+                    game.key_up("KP_Home")
+                lowered = time.monotonic() - launched
                 game.press("Escape")
                 game.wait_screen(is_title, "the title", timeout=20)
                 game.leave(0)
@@ -147,8 +160,11 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             if not any(s[1] == "SKELETON_SWING" for s in starts):
                 continue  # no skeleton came close enough to strike
             parries = [s for s in starts if s[1] == "HERO_PARRY"]
-            pains = [s for s in starts if s[1] == "HERO_PAIN"]
+            # His own cry, in the recording after the torch went up and before it came down.
+            pains = [s for s in starts
+                     if s[1] == "TORCH_PAIN" and raised + 0.1 < s[0] < lowered - 1.5]
             check(parries, "no parry heard while the torch was raised: %s" % starts)
+            check(not pains, "the torch-bearer was hurt at %s: %s" % ([round(p[0], 2) for p in pains], starts))
             check(after == before, "the torch-bearer's heart lost colour (%d to %d pixels; "
                   "pains at %s)" % (before, after, [round(p[0], 2) for p in pains]))
             return

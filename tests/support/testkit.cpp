@@ -100,7 +100,7 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
   PanelEmpty = TorchPanelEmpty = Empty.get();
   PanelFull = TorchPanelFull = Full.get();
 
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 13; ++i) {
     SAMPLE* sample = create_sample(8, 0, 22050, sampleLength);
     if (sample == nullptr) throw std::runtime_error("Can't make the stand-in samples.");
     std::memset(sample->data, 128, sampleLength);
@@ -117,6 +117,8 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
   PlayerSounds = set(0);
   MonsterSounds[MONSTER_SKELETON] = set(4);
   MonsterSounds[MONSTER_ZOMBIE] = set(8);
+  TorchManSounds = PlayerSounds;
+  TorchManSounds.Pain = Samples[12];
 }
 
 TFakeData::~TFakeData() {
@@ -126,6 +128,7 @@ TFakeData::~TFakeData() {
   MonsterPictures[MONSTER_ZOMBIE].reset();
   PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   PlayerSounds = MonsterSounds[MONSTER_SKELETON] = MonsterSounds[MONSTER_ZOMBIE] = TSampleSet{};
+  TorchManSounds = TSampleSet{};
   for (SAMPLE* sample : Samples) destroy_sample(sample);
 }
 

@@ -82,7 +82,7 @@ class TFakeData {
   BitmapPtr Full;   // PanelFull: every pixel PanelFullColour()
   static int PanelEmptyColour();
   static int PanelFullColour();
-  std::vector<SAMPLE*> Samples;  // 12, in sound.dat order
+  std::vector<SAMPLE*> Samples;  // 13, in sound.dat order (the last the torch-bearer's pain)
 };
 
 // Standard output taken in while the object lives (the room grid a level prints), and given

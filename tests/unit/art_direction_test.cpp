@@ -261,11 +261,17 @@ TEST_P(Strike, TheWeaponReachesOutInTheFacingsDirection) {
   const TReach reach = MeasureReach(GetParam());
   EXPECT_GE(reach.ClearPixels, WEAPON_PIXELS)
       << "strike reach " << reach.StrikeClear << ", standing " << reach.Standing;
+  // The zombie stands with its arms already out; from behind, what lies beyond its standing
+  // figure up the screen is its head, which its claws close in under (Reach below). Its reach
+  // there is measured against its own body instead (art_motion_test.cpp).
+  const bool reachesOverItsHead = GetParam().Figure == TFigure::Zombie && GetParam().Row == ROW_N;
   if (FACING_DY[GetParam().Row] > 0) {
     EXPECT_GE(reach.StrikeClear, AHEAD_OF_MIDDLE_SEEN_FROM_THE_FRONT);
   } else {
     EXPECT_GE(reach.StrikeClear, AHEAD_OF_MIDDLE);
-    EXPECT_GE(reach.StrikeClear, reach.Standing + BEYOND_STANDING);
+    if (!reachesOverItsHead) {
+      EXPECT_GE(reach.StrikeClear, reach.Standing + BEYOND_STANDING);
+    }
   }
 }
 
@@ -304,13 +310,31 @@ const std::vector<TFigure> EVERY_FIGURE = {TFigure::Knight, TFigure::TorchBearer
 
 class FightFrame : public ::testing::TestWithParam<TFacingCase> {};
 
+// The lowest row of the figure leaving out a blade, which may reach down past the feet into the
+// tile ahead.
+int LowestBesideTheBlade(const TFrame& frame, const TFrameMarks& marks) {
+  if (!marks.Has(TMark::BladeTip) || !marks.Has(TMark::BladeHilt)) return frame.Lowest();
+  constexpr double BLADE_WIDTH = 4;
+  const TVec a = marks[TMark::BladeHilt], b = marks[TMark::BladeTip];
+  const double ex = b.X - a.X, ey = b.Y - a.Y, length2 = std::max(1e-6, ex * ex + ey * ey);
+  for (int y = FRAME_SIZE - 1; y >= 0; --y)
+    for (int x = 0; x < FRAME_SIZE; ++x) {
+      if (!frame.At(x, y)) continue;
+      const double t = std::clamp(((x - a.X) * ex + (y - a.Y) * ey) / length2, 0.0, 1.0);
+      if (std::hypot(x - a.X - t * ex, y - a.Y - t * ey) > BLADE_WIDTH) return y;
+    }
+  return -1;
+}
+
 // A strike, a block and a blow taken all stand on the footprint's foot line, as the walk does.
 TEST_P(FightFrame, StandsOnTheFootLine) {
   constexpr int HIGHEST = 184, LOWEST = 188;
   for (int column : {STRIKE, BLOCK, HURT}) {
     const TFrame frame(SheetOf(GetParam().Figure), GetParam().Row, column);
-    EXPECT_GE(frame.Lowest(), HIGHEST) << ColumnName(column);
-    EXPECT_LE(frame.Lowest(), LOWEST) << ColumnName(column);
+    const int lowest =
+        LowestBesideTheBlade(frame, MarksOf(GetParam().Figure, GetParam().Row, column));
+    EXPECT_GE(lowest, HIGHEST) << ColumnName(column);
+    EXPECT_LE(lowest, LOWEST) << ColumnName(column);
   }
 }
 
@@ -527,6 +551,10 @@ INSTANTIATE_TEST_SUITE_P(
     Figures, Detail,
     ::testing::Values(TDetailCase{"knight_visor_slit", TFigure::Knight, ROW_S, TMark::HeadTop, -9,
                                   6, 9, 24, TShade::Dark, 6, TMeasure::Run},
+                      TDetailCase{"knight_visor_slit_from_the_side", TFigure::Knight, 4,
+                                  TMark::HeadTop, -2, 6, 16, 24, TShade::Dark, 45},
+                      TDetailCase{"knight_visor_slit_from_the_west", TFigure::Knight, 0,
+                                  TMark::HeadTop, -16, 6, 2, 24, TShade::Dark, 36},
                       TDetailCase{"knight_crest", TFigure::Knight, ROW_S, TMark::HeadTop, -6, -12,
                                   6, 2, TShade::Red, 15},
                       TDetailCase{"knight_crest_from_the_side", TFigure::Knight, 4, TMark::HeadTop,

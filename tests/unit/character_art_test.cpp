@@ -51,19 +51,35 @@ TFrameStats Measure(BITMAP* sheet, int row, int column) {
   return stats;
 }
 
-// Share of red in a frame's opaque pixels.
-double Redness(BITMAP* sheet, int row, int column) {
+// The red over green of a frame's rim (opaque pixels beside the mask) and the brightness of the
+// rest.
+struct TFlash {
+  double RimRedness = 0, InsideLight = 0;
+};
+
+TFlash FlashOf(BITMAP* sheet, int row, int column) {
   const int mask = bitmap_mask_color(sheet);
-  double red = 0, all = 0;
+  auto at = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= FRAME_SIZE || y >= FRAME_SIZE) return mask;
+    return getpixel(sheet, column * FRAME_SIZE + x, row * FRAME_SIZE + y);
+  };
+  double rim = 0, inside = 0;
+  int rims = 0, insides = 0;
   for (int y = 0; y < FRAME_SIZE; ++y) {
     for (int x = 0; x < FRAME_SIZE; ++x) {
-      const int c = getpixel(sheet, column * FRAME_SIZE + x, row * FRAME_SIZE + y);
+      const int c = at(x, y);
       if (c == mask) continue;
-      red += getr32(c);
-      all += getr32(c) + getg32(c) + getb32(c);
+      if (at(x - 1, y) == mask || at(x + 1, y) == mask || at(x, y - 1) == mask ||
+          at(x, y + 1) == mask) {
+        rim += getr32(c) - getg32(c);
+        ++rims;
+      } else {
+        inside += getr32(c) + getg32(c) + getb32(c);
+        ++insides;
+      }
     }
   }
-  return all > 0 ? red / all : 0;
+  return {rim / std::max(1, rims), inside / 3 / std::max(1, insides)};
 }
 
 // Pixels that differ between two frames, optionally only below a frame row.
@@ -141,9 +157,14 @@ TEST_P(CharacterArt, FacingsAndPosesDiffer) {
   }
 }
 
-TEST_P(CharacterArt, HurtFiguresFlushRed) {
+// A blow that lands shows as a flash: the rim glows red and the figure lightens (its own
+// colours kept, art_motion_test.cpp).
+TEST_P(CharacterArt, HurtFiguresFlashWithARedRim) {
+  constexpr double LEAST_RIM_REDNESS = 30, LEAST_LIGHTER = 5;
   for (int row = 0; row < 8; ++row) {
-    EXPECT_GT(Redness(Sheet(), row, HURT), Redness(Sheet(), row, STANDING) + 0.03) << "row " << row;
+    const TFlash standing = FlashOf(Sheet(), row, STANDING), hurt = FlashOf(Sheet(), row, HURT);
+    EXPECT_GE(hurt.RimRedness, standing.RimRedness + LEAST_RIM_REDNESS) << "row " << row;
+    EXPECT_GE(hurt.InsideLight, standing.InsideLight + LEAST_LIGHTER) << "row " << row;
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "actors/usrInput.h"
 #include "main/config.h"
+#include "main/settings.h"
 #include "testkit.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,9 @@ class RobustConfig : public testing::Test {
   }
   void TearDown() override {
     override_config_file(nullptr);
+    // LoadConfig named a file in the scratch folder, which goes now.
+    SetSettingsFile("");
+    ForgetSavedSettings();
     ReleaseAllKeys();
     if (OldXdg) {
       setenv("XDG_CONFIG_HOME", OldXdg->c_str(), 1);
@@ -188,7 +192,7 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       {"7_PAD", KEY_7_PAD},
       {"7_pad", KEY_7_PAD},
       {"LCONTROL", KEY_LCONTROL},
-      {"  Pause\t", KEY_PAUSE},
+      {"  Space\t", KEY_SPACE},
       {"KEY_W", std::nullopt},  // the name without KEY_ only
       {"MAX", std::nullopt},    // KEY_MAX counts the keys; it is none of them
       {"W1", std::nullopt},
@@ -209,9 +213,12 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
   std::vector<int> everyKey;
   for (int code = 1; code < KEY_MAX; ++code) everyKey.push_back(code);
   for (const TCase& c : cases) {
-    // The value on the up key and on the attack key; the other keys keep their defaults.
-    TKeys keys =
-        KeysFrom(Folder.string(), "[player1]\nup = " + c.Value + "\nattack = " + c.Value + "\n");
+    // The attack key reads its value as the up key does; the device is tried on the up key,
+    // since the same key on both would be a clash.
+    KeysFrom(Folder.string(), "[player1]\nattack = " + c.Value + "\n");
+    EXPECT_EQ(SettingValue("player1", "attack"), c.Code.value_or(0)) << c.Value;
+    TKeys keys = KeysFrom(Folder.string(), "[player1]\nup = " + c.Value + "\n");
+    EXPECT_EQ(SettingValue("player1", "up"), c.Code.value_or(0)) << c.Value;
     EXPECT_EQ(keys.Right, KEY_D) << c.Value;
     EXPECT_EQ(keys.Left, KEY_A) << c.Value;
     TKeyboardInput input(1);
@@ -220,13 +227,10 @@ TEST_F(RobustConfig, KeyCodesAreTakenOnlyWhenTheyNameAKey) {
       EXPECT_EQ(keys.Up, *c.Code) << c.Value;
       SetKey(*c.Code, true);
       EXPECT_EQ(input.GetDirection(), DIR_N) << c.Value;
-      EXPECT_TRUE(input.IsButtonPressed(0)) << c.Value;
     } else {
-      // Every key of the keyboard held: the up key and the attack key never are, and the
-      // others still answer.
+      // Every key of the keyboard held: the up key never is, and the others still answer.
       for (int code : everyKey) SetKey(code, true);
       EXPECT_EQ(input.GetDirection(), DIR_SW) << c.Value << " read as " << keys.Up;
-      EXPECT_FALSE(input.IsButtonPressed(0)) << c.Value << " read as " << keys.Attack;
     }
     ReleaseAllKeys();
   }

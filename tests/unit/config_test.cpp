@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/config.h"
+#include "main/settings.h"
 #include "testkit.h"
 
 namespace {
@@ -32,6 +33,9 @@ class ConfigTest : public ::testing::Test {
   }
   void TearDown() override {
     override_config_file(nullptr);
+    // LoadConfig named a file in the scratch folder, which goes now.
+    SetSettingsFile("");
+    ForgetSavedSettings();
     RestoreEnv("HOME", OldHome);
     RestoreEnv("XDG_CONFIG_HOME", OldXdg);
     EXPECT_EQ(0, std::system(("rm -rf " + Folder).c_str()));

@@ -321,11 +321,11 @@ TEST_F(ControlsTest, TheTitleNamesTheKeysAsConfigured) {
     const char* Line;
   };
   const std::vector<TCase> cases = {
-      {"", "W A S D walk   T strike   P pause   F12 picture"},
+      {"", "W A S D walk   T strike   P pause   F12 picture   O options"},
       {"[player1]\nup = up\nleft = 82\ndown = down\nright = RIGHT\nattack = lcontrol\n",
-       "UP LEFT DOWN RIGHT walk   LCONTROL strike   P pause   F12 picture"},
+       "UP LEFT DOWN RIGHT walk   LCONTROL strike   P pause   F12 picture   O options"},
       {"[player1]\nattack = none\nup = 0\n",
-       "(none) A S D walk   (none) strike   P pause   F12 picture"},
+       "(none) A S D walk   (none) strike   P pause   F12 picture   O options"},
   };
   auto saved = std::move(KeyboardInput);
   for (const TCase& c : cases) {

@@ -184,6 +184,37 @@ TEST_F(DataLoadingTest, SampleSetsTakeTheirMembersFromTheGroupOrder) {
   EXPECT_EQ(GetSampleSet(4).Alert, MonsterSounds[MONSTER_SKELETON].Alert);
 }
 
+// The torch-bearer's own pain is object 12 when the file holds a sample there; a file of the
+// twelve (made before it) or with something else there gives him the knight's. Everything else
+// of his set is the knight's.
+TEST_F(DataLoadingTest, TheTorchBearersPainIsHisOwnWhenTheFileHoldsIt) {
+  const struct {
+    const char* Name;
+    std::vector<TDatafileObject> Objects;
+    int Pain;  // object of sound.dat
+  } cases[] = {{"twelve", Sounds(12), 3},
+               {"thirteen", Sounds(13), 12},
+               {"fourteen", Sounds(14), 12},
+               {"a picture after the twelve",
+                [] {
+                  auto objects = Sounds(12);
+                  objects.push_back(Picture("NOT_A_SOUND", 8, 8));
+                  return objects;
+                }(),
+                3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write("sound.dat", c.Objects);
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(TorchManSounds.Pain, SoundFile.get()[c.Pain].dat);
+    EXPECT_EQ(TorchManSounds.Swing, PlayerSounds.Swing);
+    EXPECT_EQ(TorchManSounds.Parry, PlayerSounds.Parry);
+    EXPECT_EQ(TorchManSounds.Alert, PlayerSounds.Alert);
+    UnloadData();
+    EXPECT_EQ(TorchManSounds.Pain, nullptr);
+  }
+}
+
 TEST_F(DataLoadingTest, MissingFilesAreNamedInLoadingOrder) {
   for (std::string name : {"sprites.dat", "tileset.dat", "gui.dat", "sound.dat"}) {
     const std::string kept = ReadAll(Folder / name);

@@ -63,7 +63,7 @@ std::string DamagedMessage(const std::string& file, const std::string& sheet = "
 size_t ObjectsRead(const std::string& file) {
   if (file == "tileset.dat") return 1;
   if (file == "gui.dat") return 4;
-  return 12;
+  return 13;  // the twelve and the torch-bearer's pain
 }
 
 std::string Word(uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }

@@ -46,6 +46,7 @@ std::vector<TExpected> Expected(const std::string& file) {
   for (const char* group : {"HERO", "SKELETON", "ZOMBIE"})
     for (const char* kind : {"SWING", "PARRY", "ALERT", "PAIN"})
       sounds.push_back({DAT_SAMPLE, std::string(group) + "_" + kind, 0, 0});
+  sounds.push_back({DAT_SAMPLE, "TORCH_PAIN", 0, 0});
   return sounds;
 }
 
@@ -76,7 +77,7 @@ TEST(DataFilesTest, SoundsAreShortMonoSoftAtTheEndsAndBelowFullScale) {
   EnsureHeadlessAllegro();
   DatafilePtr data(load_datafile("sound.dat"));
   ASSERT_NE(data, nullptr);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 13; ++i) {
     const SAMPLE* s = static_cast<SAMPLE*>(data.get()[i].dat);
     ASSERT_EQ(s->bits, 16);
     EXPECT_FALSE(s->stereo);

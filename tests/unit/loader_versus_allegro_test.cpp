@@ -48,7 +48,7 @@ std::vector<TDatafileObject> ValidObjects(const std::string& file) {
 size_t ObjectsRead(const std::string& file) {
   if (file == "tileset.dat") return 1;
   if (file == "gui.dat") return 4;
-  return 12;
+  return 13;  // the twelve and the torch-bearer's pain
 }
 
 int Shell(const std::string& command) {

@@ -413,15 +413,15 @@ TEST(ZombieSounds, ParryIsHighPassed) {
   EXPECT_LE(EnergyBelow(parry, 200), 0.35);
 }
 
-// The knight's blade cuts the air within his strike box's 100 ms and does not hiss. The whoosh
-// is over before he can strike again (a strike takes 25 ticks), so no strike is left silent by
-// the rule that a sample still playing is not started again.
-TEST(HeroSwing, PeaksWithinTheStrikeAndCentresNearTwoKilohertz) {
+// The knight's blade cuts the air at once, loudest within 15 ms (a monster may answer the blow
+// in the tick it starts, BlowHeard below), and does not hiss. The whoosh is over before he can
+// strike again (a strike takes 25 ticks), so no strike is left silent by the rule that a sample
+// still playing is not started again.
+TEST(HeroSwing, PeaksAtOnceAndCentresNearTwoKilohertz) {
   EnsureHeadlessAllegro();
   SamplePtr sample = MakeSound(TVoice::Heroes, TSoundKind::Swing);
   const TWave w = Wave(sample.get());
-  EXPECT_GE(LoudestAt(w), 0.06);
-  EXPECT_LE(LoudestAt(w), 0.10);
+  EXPECT_LE(LoudestAt(w), 0.015);
   EXPECT_NEAR(MagnitudeCentroid(w), 2000, 400) << "no hiss, no thud";
   EXPECT_LE(SampleTicks(sample.get()), 25);
 }
@@ -440,6 +440,171 @@ TEST(HeroParry, FourteenCopiesATickApartStayClean) {
   const size_t tick = static_cast<size_t>(TICK_SECONDS * MIXER_RATE);
   EXPECT_LT(TickBeat(mix.Left, 4 * tick, 14 * tick), 0.5);
   EXPECT_EQ(6u, mix.Cuts.size()) << "eight voices: the first six copies lose theirs";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Blows heard in their order, parries told apart.
+
+// Energy of [from, from + length) of a wave in the band [low, high) Hz, from one Hann-windowed
+// spectrum of the stretch.
+double BandEnergy(const TWave& w, size_t from, size_t length, double low, double high) {
+  size_t n = 1;
+  while (n < length) n <<= 1;
+  TWave part(n, 0);
+  for (size_t i = 0; i < length && from + i < w.size(); ++i) part[i] = w[from + i];
+  const std::vector<double> m = Spectrum(part, 0, n);
+  double sum = 0;
+  for (size_t k = 1; k < m.size(); ++k) {
+    const double hz = k * BinHz(n);
+    if (hz >= low && hz < high) sum += m[k] * m[k];
+  }
+  return sum;
+}
+
+// The octave band, of those from 100 Hz up, that holds most of a stretch's energy.
+std::pair<double, double> LoudestOctave(const TWave& w, size_t from, size_t length) {
+  std::pair<double, double> best{100, 200};
+  double most = -1;
+  for (double low = 100; low < 11025; low *= 2) {
+    const double e = BandEnergy(w, from, length, low, low * 2);
+    if (e > most) {
+      most = e;
+      best = {low, low * 2};
+    }
+  }
+  return best;
+}
+
+struct TReaction {
+  const char* Name;
+  TVoice Voice;
+  TSoundKind Kind;
+};
+
+void PrintTo(const TReaction& r, std::ostream* os) { *os << r.Name; }
+
+// What a monster answers the knight's blow with: its pain or its parry.
+const TReaction Reactions[] = {{"SkeletonPain", TVoice::Skeletons, TSoundKind::Pain},
+                               {"SkeletonParry", TVoice::Skeletons, TSoundKind::Parry},
+                               {"ZombiePain", TVoice::Zombies, TSoundKind::Pain},
+                               {"ZombieParry", TVoice::Zombies, TSoundKind::Parry}};
+
+class BlowHeard : public ::testing::TestWithParam<TReaction> {};
+
+// A monster finds the knight's strike box in any of the ten ticks it lives, the first being
+// the tick his swing starts. Whenever it answers, its answer peaks with the whoosh or after it
+// (a thud heard before the swish reads backwards), and stands 3 dB over the whoosh in its own
+// loudest octave over its first 60 ms, so the whoosh does not mask it.
+TEST_P(BlowHeard, AfterTheWhooshAndAboveIt) {
+  constexpr double MOST_EARLY = 0.015, LEAST_OVER_DB = 3, WINDOW = 0.06;
+  const TWave whoosh = Made(TVoice::Heroes, TSoundKind::Swing);
+  const TWave reaction = Made(GetParam().Voice, GetParam().Kind);
+  const double whooshPeak = LoudestAt(whoosh), reactionPeak = LoudestAt(reaction);
+  const size_t window = static_cast<size_t>(WINDOW * SOUND_RATE);
+  const auto band = LoudestOctave(reaction, 0, window);
+  const double own = BandEnergy(reaction, 0, window, band.first, band.second);
+  for (int tick = 0; tick < 10; ++tick) {
+    const double start = tick * TICK_SECONDS;
+    EXPECT_GE(start + reactionPeak, whooshPeak - MOST_EARLY)
+        << "started at tick " << tick << ", it peaks at " << start + reactionPeak
+        << " s, the whoosh at " << whooshPeak << " s";
+    const size_t at = static_cast<size_t>(start * SOUND_RATE);
+    const double masking = BandEnergy(whoosh, at, window, band.first, band.second);
+    EXPECT_GE(10 * std::log10(own / std::max(masking, 1e-12)), LEAST_OVER_DB)
+        << "started at tick " << tick << ", in " << band.first << ".." << band.second << " Hz";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KnightsBlow, BlowHeard, ::testing::ValuesIn(Reactions),
+                         [](const ::testing::TestParamInfo<TReaction>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// The share of a stretch's energy that lies away from the given partials (farther than
+// `reach` Hz from every one of them).
+double ShareOffPartials(const TWave& w, size_t from, size_t length,
+                        const std::vector<double>& partials, double reach) {
+  size_t n = 1;
+  while (n < length) n <<= 1;
+  TWave part(n, 0);
+  for (size_t i = 0; i < length && from + i < w.size(); ++i) part[i] = w[from + i];
+  const std::vector<double> m = Spectrum(part, 0, n);
+  double off = 0, all = 0;
+  for (size_t k = 1; k < m.size(); ++k) {
+    const double hz = k * BinHz(n);
+    bool near = false;
+    for (double p : partials) near = near || std::fabs(hz - p) <= reach * p;
+    if (!near) off += m[k] * m[k];
+    all += m[k] * m[k];
+  }
+  return off / all;
+}
+
+// The two blades' parries tell apart: one is clearly brighter than the other, or much of one
+// lies where the other has no partial.
+TEST(BladeParries, TheKnightsAndTheSkeletonsSoundApart) {
+  constexpr double LEAST_CENTROID_RATIO = 1.25, LEAST_OFF = 0.3, REACH = 0.1;
+  const TWave knight = Made(TVoice::Heroes, TSoundKind::Parry);
+  const TWave skeleton = Made(TVoice::Skeletons, TSoundKind::Parry);
+  const double a = Centroid(knight), b = Centroid(skeleton);
+  const double ratio = std::max(a, b) / std::min(a, b);
+  const std::vector<double> knightPartials = Partials(knight, 512, 2048, 30);
+  const std::vector<double> skeletonPartials = Partials(skeleton, 512, 2048, 30);
+  const double knightOff = ShareOffPartials(knight, 0, knight.size(), skeletonPartials, REACH);
+  const double skeletonOff = ShareOffPartials(skeleton, 0, skeleton.size(), knightPartials, REACH);
+  EXPECT_TRUE(ratio >= LEAST_CENTROID_RATIO || knightOff >= LEAST_OFF || skeletonOff >= LEAST_OFF)
+      << "centroids " << a << " and " << b << " Hz; off the other's partials " << knightOff
+      << " and " << skeletonOff;
+}
+
+// A clash, not a chime: the first 10 ms of a blade's parry are mostly noise, away from the
+// partials that ring on after it.
+TEST_P(BladeParryTest, StartsWithANoiseBurst) {
+  constexpr double LEAST_NOISE = 0.5, REACH = 0.06;
+  const TWave w = Made(GetParam().Voice, GetParam().Kind);
+  const std::vector<double> partials = Partials(w, 512, 2048, 30);
+  const double noise = ShareOffPartials(w, 0, SOUND_RATE / 100, partials, REACH);
+  EXPECT_GE(noise, LEAST_NOISE) << "of the first 10 ms";
+}
+
+// How loud the ear finds a frequency against 1 kHz (the A-weighting curve), as a power ratio.
+double EarWeight(double hz) {
+  const double f2 = hz * hz;
+  const double ra = 12194.0 * 12194.0 * f2 * f2 /
+                    ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) *
+                     (f2 + 12194.0 * 12194.0));
+  const double gain = ra * std::pow(10.0, 2.0 / 20);
+  return gain * gain;
+}
+
+// The loudness of the loudest 46 ms as the ear weighs it, in dB (5 ms steps).
+double HeardLoudness(const TWave& w) {
+  constexpr size_t n = 1024;
+  double best = 1e-30;
+  for (size_t from = 0; from + n / 2 < w.size(); from += SOUND_RATE / 200) {
+    const std::vector<double> m = Spectrum(w, from, n);
+    double sum = 0;
+    for (size_t k = 1; k < m.size(); ++k) sum += EarWeight(k * BinHz(n)) * m[k] * m[k];
+    best = std::max(best, sum);
+  }
+  return 10 * std::log10(best);
+}
+
+// Every sample is about as loud to the ear as the others, the zombie's dull parry among them:
+// within 4 dB of the middle of them all.
+TEST(Loudness, EverySampleWithinFourDecibelsOfTheMiddle) {
+  constexpr double MOST_APART_DB = 4;
+  std::vector<double> levels;
+  for (const TMadeSound& s : AllSounds) levels.push_back(HeardLoudness(Made(s.Voice, s.Kind)));
+  std::vector<double> sorted = levels;
+  std::sort(sorted.begin(), sorted.end());
+  const double middle = (sorted[5] + sorted[6]) / 2;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_NEAR(middle, levels[i], MOST_APART_DB) << AllSounds[i].Name;
+  }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@
 
 namespace {
 
-// Samples by their place in sound.dat: heroes, skeletons, zombies, each Swing, Parry, Alert, Pain.
+// Samples by their place in sound.dat: heroes, skeletons, zombies, each Swing, Parry, Alert, Pain;
+// then the torch-bearer's own pain.
 enum TSoundName {
   HERO_SWING,
   HERO_PARRY,
@@ -33,22 +34,17 @@ enum TSoundName {
   ZOMBIE_PARRY,
   ZOMBIE_ALERT,
   ZOMBIE_PAIN,
+  TORCH_PAIN,
   UNKNOWN_SAMPLE
 };
 
-const char* const SoundNames[] = {"hero swing",
-                                  "hero parry",
-                                  "hero alert",
-                                  "hero pain",
-                                  "skeleton swing",
-                                  "skeleton parry",
-                                  "skeleton alert",
-                                  "skeleton pain",
-                                  "zombie swing",
-                                  "zombie parry",
-                                  "zombie alert",
-                                  "zombie pain",
-                                  "a sample not in sound.dat"};
+const char* const SoundNames[] = {"hero swing",          "hero parry",
+                                  "hero alert",          "hero pain",
+                                  "skeleton swing",      "skeleton parry",
+                                  "skeleton alert",      "skeleton pain",
+                                  "zombie swing",        "zombie parry",
+                                  "zombie alert",        "zombie pain",
+                                  "torch-bearer's pain", "a sample not in sound.dat"};
 
 struct THeard {
   int Sound;
@@ -276,8 +272,8 @@ const TSoundCase SoundCases[] = {
      },
      {{ZOMBIE_SWING, AT_MONSTER}, {HERO_PAIN, AT_KNIGHT}}},
     // Waiting, the torch-bearer blocks two blows (draws 0 and 1), the third hurts him and the
-    // rest find him hurt. The second block is silent, the first parry still playing; his pain
-    // is another sample and is heard at once.
+    // rest find him hurt. The second block is silent, the first parry still playing; his pain,
+    // his own, is another sample and is heard at once.
     {"WaitingTorchBearerBlocksThenIsHurt",
      [](TSoundScene& s) {
        TTorchMan& torch = s.Torch();
@@ -289,7 +285,30 @@ const TSoundCase SoundCases[] = {
        s.Draws.Push({0, 1, 5, 9, 9, 9, 9, 9, 9});
        s.Tick(30);
      },
-     {{ZOMBIE_SWING, AT_BY_TORCH}, {HERO_PARRY, AT_TORCH}, {HERO_PAIN, AT_TORCH}}},
+     {{ZOMBIE_SWING, AT_BY_TORCH}, {HERO_PARRY, AT_TORCH}, {TORCH_PAIN, AT_TORCH}}},
+    // Hurt first, he blocks the next tick of the same blow (draw 0): the block is the game's,
+    // but the clang right after his own cry is not heard, nor the pain of the blow after it,
+    // his first still playing.
+    {"TorchBearerHurtThenBlockingIsNotHeardToClang",
+     [](TSoundScene& s) {
+       TSoundScene::Put(s.Torch(), 1480, 1000);
+       TSoundScene::Put(s.Knight(), 1450, 1050);
+       TEnemy& zombie = s.Spawn(MONSTER_ZOMBIE, 1544, 1000, DIR_W);
+       zombie.Attack();
+       s.Draws.Push({0, 5, 9, 9, 9, 9, 9, 9});
+       s.Tick(30);
+     },
+     {{ZOMBIE_SWING, AT_BY_TORCH}, {TORCH_PAIN, AT_TORCH}}},
+    // Both heroes in one zombie's blow: each cries out with his own voice.
+    {"OneBlowHurtingBothHeroesSoundsTwoVoices",
+     [](TSoundScene& s) {
+       TSoundScene::Put(s.Torch(), 1160, 1000);
+       TEnemy& zombie = s.Spawn(MONSTER_ZOMBIE, 1224, 1000, DIR_W);
+       zombie.Attack();
+       for (int i = 0; i < 8; ++i) s.Draws.Push(9);  // his later blows on his hurt state
+       s.Tick(30);
+     },
+     {{ZOMBIE_SWING, AT_MONSTER}, {HERO_PAIN, AT_KNIGHT}, {TORCH_PAIN, AT_KNIGHT}}},
     // The knight stands close by (pan 180) but out of the blow.
     {"StandingTorchBearerIsHurtByASkeleton",
      [](TSoundScene& s) {
@@ -300,7 +319,7 @@ const TSoundCase SoundCases[] = {
        for (int i = 0; i < 13; ++i) s.Draws.Push(9);  // blows on his hurt state: not blocked
        s.Tick(30);
      },
-     {{SKELETON_SWING, AT_BY_TORCH}, {HERO_PAIN, AT_TORCH}}},
+     {{SKELETON_SWING, AT_BY_TORCH}, {TORCH_PAIN, AT_TORCH}}},
     // Once a copy has played out, the same character's next one is heard: a skeleton swinging
     // at the standing knight twice, 40 ticks apart, each swing hurting him once.
     {"SkeletonHurtsTheKnightTwiceAllHeard",
@@ -327,9 +346,9 @@ const TSoundCase SoundCases[] = {
        s.Tick(70);
      },
      {{SKELETON_SWING, AT_BY_TORCH},
-      {HERO_PAIN, AT_TORCH},
+      {TORCH_PAIN, AT_TORCH},
       {SKELETON_SWING, AT_BY_TORCH},
-      {HERO_PAIN, AT_TORCH}}},
+      {TORCH_PAIN, AT_TORCH}}},
 };
 
 class SoundEvents : public ::testing::TestWithParam<TSoundCase> {};

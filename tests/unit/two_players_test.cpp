@@ -184,15 +184,20 @@ TEST_F(TwoPlayers, HurtHeRecoversBeforeHeWardsAndDeadHeDoesNothing) {
   }
   EXPECT_EQ(7, Torch->Health);
   EXPECT_EQ(0, parries.Starts());
-  Ward(true);  // the hurt state's last tick
-  EXPECT_EQ(STATE_READY, Torch->State);
+  // In the hurt state's last step he is up, and with the button held the torch is too: the
+  // monsters, who move after him, find him warded.
   Ward(true);
   EXPECT_EQ(STATE_BLOCK, Torch->State);
   Torch->Hurt(1);
   EXPECT_EQ(7, Torch->Health);
   EXPECT_EQ(1, parries.Starts());
 
+  // Let go while hurt, he is up and open when the hurt state ends.
   Ward(false);
+  Torch->Hurt(1);
+  for (int tick = 0; tick < 20; ++tick) Ward(false);
+  EXPECT_EQ(STATE_READY, Torch->State);
+  EXPECT_EQ(6, Torch->Health);
   Torch->Health = 1;
   Torch->Hurt(1);
   for (int tick = 0; tick < 20; ++tick) Ward(false);

@@ -2,12 +2,14 @@
 #include "art/characters.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
-// How far hurt frames flush the figure red.
-constexpr float HURT_REDNESS = 0.3f;
+// How strongly a hurt frame flashes (see TCanvas::Finish).
+constexpr float HURT_STRENGTH = 1.0f;
 
 // Map pixels a character walks while one walk frame shows: a frame shows for 10 ticks, heroes
 // step every tick, monsters every tick or every other one, as their kind says.
@@ -36,17 +38,17 @@ TFrameMarks Paint(TFigure figure, int row, TPose pose, TVec nudge, TCanvas& canv
   TPainter painter(canvas, view);
   PaintFigure(figure, painter, pose);
   // Drawn bigger, the rim keeps half its width in frame pixels.
-  canvas.Finish(pose == TPose::Hurt ? HURT_REDNESS : 0,
+  canvas.Finish(pose == TPose::Hurt ? HURT_STRENGTH : 0,
                 std::max(1, static_cast<int>(scale / 2 + 0.5f)));
   return painter.Marks();
 }
 
-// Turning on the spot shows one standing frame after another: each has its body moved over its
-// feet until its middle lies where the figure's middle lies facing south, and on the
+// Turning on the spot shows one standing frame after another: each has its upper body moved
+// over its hips until its middle lies where the figure's middle lies facing south, and on the
 // footprint's middle line.
 TVec StandingNudge(TFigure figure, int row, TCanvas& canvas) {
-  constexpr int ROW_S = 6, ROUNDS = 3;
-  constexpr float MOST = 8;  // pixels; further would tip the figure over
+  constexpr int ROW_S = 6, ROUNDS = 5;
+  constexpr float MOST = 12;  // pixels; further would tip the figure over
   Paint(figure, ROW_S, TPose::Stand, {}, canvas, 1, 0, 0);
   const TVec goal{FRAME_MIDDLE_X, canvas.Centroid().Y, 0};
   TVec nudge;
@@ -61,12 +63,24 @@ TVec StandingNudge(TFigure figure, int row, TCanvas& canvas) {
   return nudge;
 }
 
+// Worked out once per figure and facing: the walk frames share it, so the body keeps its even
+// pace over the feet from the standing frame on.
+TVec WalkNudge(TFigure figure, int row, TCanvas& canvas) {
+  static std::map<std::pair<int, int>, TVec> known;
+  const std::pair<int, int> key{static_cast<int>(figure), row & 7};
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  const TVec nudge = StandingNudge(figure, row & 7, canvas);
+  known[key] = nudge;
+  return nudge;
+}
+
 }  // namespace
 
 TFrameMarks PaintFrame(TFigure figure, int row, int column, TCanvas& canvas, float scale,
                        float left, float top) {
   const TPose pose = static_cast<TPose>(column & 7);
-  const TVec nudge = pose == TPose::Stand ? StandingNudge(figure, row, canvas) : TVec{};
+  const TVec nudge = pose <= TPose::Walk4 ? WalkNudge(figure, row, canvas) : TVec{};
   return Paint(figure, row, pose, nudge, canvas, scale, left, top);
 }
 

@@ -26,7 +26,7 @@ constexpr int FRAME_SIZE = 256;
 BitmapPtr DrawCharacterSheet(TFigure figure);
 
 // Paints one frame of the sheet into the canvas (cleared first, finished with outline and hurt
-// flush), scale times bigger with frame point (left, top) at the canvas's corner, and tells
+// flash), scale times bigger with frame point (left, top) at the canvas's corner, and tells
 // where its judged points lie on the canvas. Called per frame by DrawCharacterSheet, by the
 // art tests for the marks, and by makeicons to draw the icons at their own size.
 TFrameMarks PaintFrame(TFigure figure, int row, int column, TCanvas& canvas, float scale = 1,

@@ -32,11 +32,12 @@ bool Skirt(const TVec& q, TColour& colour) {
 
 const TColour SLIT = {16, 16, 24};
 
-// A closed helm: a visor slit across the eyes, breathing holes below it, a brow band and a
-// ridge down the face plate.
+// A closed helm: a visor slit across the eyes and round its sides, breathing holes below it, a
+// brow band and a ridge down the face plate.
 bool Helmet(const TVec& q, TColour& colour) {
   const float side = q.X < 0 ? -q.X : q.X;
-  if (q.Y > 0.3f && q.Z > -0.16f && q.Z < 0.04f && side < 0.72f) {
+  // Round the sides too, so it shows seen side on.
+  if (q.Y > -0.3f && q.Z > -0.2f && q.Z < 0.04f && (side < 0.72f || q.Y < 0.3f)) {
     colour = SLIT;
   } else if (q.Y > 0.55f && q.Z < -0.34f && q.Z > -0.58f && side > 0.12f && side < 0.5f &&
              std::fmod(side + 0.04f, 0.14f) < 0.06f) {
@@ -123,26 +124,36 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float front = std::min(1.0f, std::max(0.0f, (dip - 0.9f) * 10));  // straight on only
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
-    case TPose::Strike:
-      // Facing the viewer the cut comes down; straight on it comes down upright at his right,
-      // clear of his own body.
-      return {{10 + 20 * front, 31 - 10 * dip, 90 - 18 * dip - 6 * front},
-              {1, 0, -0.6f},
-              {0.45f - 0.25f * front, 0.85f - 0.35f * dip + 0.05f * front,
-               0.25f - 0.3f * dip - 0.75f * front},
-              {-17, 0, 66},
-              {-1, -0.5f, 0},
-              {-0.9f, 0.3f, 0},
-              {0, 0, 1},
-              {-3, 0, 0}};
+    case TPose::Strike: {
+      // Facing the viewer the cut comes down; straight on it ends low in front of him, the
+      // blade pointing down the screen past his feet into the tile ahead, the shield held out
+      // to his left, face on.
+      const TArms side = {{10, 31 - 10 * dip, 90 - 18 * dip},
+                          {1, 0, -0.6f},
+                          {0.45f, 0.85f - 0.35f * dip, 0.25f - 0.3f * dip},
+                          {-17, 0, 66},
+                          {-1, -0.5f, 0},
+                          {-0.9f, 0.3f, 0},
+                          {0, 0, 1},
+                          {-3, 0, 0}};
+      const TArms ahead = {{8, 30, 56},  {1, -0.3f, -0.6f}, {0.2f, 0.5f, -0.84f},
+                           {-19, 8, 66}, {-1, -0.5f, 0},    {-0.35f, 1, 0},
+                           {0, 0, 1},    {-3, 2, 0}};
+      auto mix = [&](TVec a, TVec b) { return Lerp(a, b, front); };
+      return {mix(side.SwordHand, ahead.SwordHand),   mix(side.SwordPole, ahead.SwordPole),
+              mix(side.SwordDir, ahead.SwordDir),     mix(side.ShieldHand, ahead.ShieldHand),
+              mix(side.ShieldPole, ahead.ShieldPole), mix(side.ShieldOut, ahead.ShieldOut),
+              mix(side.ShieldUp, ahead.ShieldUp),     mix(side.ShieldShift, ahead.ShieldShift)};
+    }
     case TPose::Block:
       return {{15, -3, 62},  {0.5f, -1, 0},      {0.25f, -0.45f, 0.85f},
               {-12, 15, 84}, {-1, -0.2f, -0.6f}, {-0.5f, 1, 0.2f},
               {0, 0, 1},     {-2, 3, 2}};
     case TPose::Hurt:
-      return {{23, -6, 68}, {0, -1, 0.5f}, {0.6f, -0.25f, 0.75f},
-              {-22, 2, 66}, {0, -1, 0.3f}, {-0.7f, 0.7f, 0.2f},
-              {0, 0, 1},    {-3, 2, 0}};
+      // Flung back by the blow: the shield swings out behind him, off his tabard.
+      return {{23, -6, 68},   {0, -1, 0.5f}, {0.6f, -0.25f, 0.75f},
+              {-21, -14, 80}, {0, -1, 0.3f}, {-0.9f, -0.4f, 0.2f},
+              {0, 0, 1},      {-4, -1, 0}};
     case TPose::Dead:
       return {{27, -6, 60}, {0, 0, 1}, {1, 0.05f, -0.2f}, {-26, -6, 62},
               {0, 0, 1},    {0, 1, 0}, {0, 0, 1},         {-13, 0, 6}};
@@ -171,9 +182,11 @@ void PaintKnight(TPainter& p, TPose pose) {
   shape.HeadRise = 52;
   shape.UpperArm = 18;
   shape.Forearm = 17;
+  // Straight on, the cut carries him a step onto it.
+  shape.Lunge = 7 * std::max(0.0f, p.GetView().TowardViewer());
   shape.FootWidth = 4.2f;
   shape.FootLength = 7.5f;
-  const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.35f : 0.03f;
+  const float lean = pose == TPose::Strike ? 0.15f : pose == TPose::Hurt ? -0.2f : 0.03f;
   const float twist = pose == TPose::Strike ? 0.35f : pose == TPose::Block ? -0.3f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
@@ -199,6 +212,8 @@ void PaintKnight(TPainter& p, TPose pose) {
   }
   TMaterial skirt = Material(TABARD);
   skirt.Pattern = Skirt;
+  // The tabard hangs over the thighs, whichever way they swing.
+  skirt.DepthBias = 7;
   p.Ellipsoid(rig.Pelvis + TVec{0, 0, -4}, {1, 0, 0}, {0, 1, 0}, 14, 11, 11, skirt);
   p.Ellipsoid(rig.Upper(rig.PelvisUpright + TVec{0, 0, 6}), right, forward, 14.6f, 10.6f, 2.8f,
               LEATHER);

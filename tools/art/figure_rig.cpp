@@ -22,6 +22,10 @@ constexpr float FALLEN_SHIFT_NORTH = 20.0f;
 const float DIAGONAL = std::atan(ELEVATION_SIN) * 180 / PI;
 const float ROW_ANGLE[8] = {270, 180 + DIAGONAL, 180, 180 - DIAGONAL,
                             90,  DIAGONAL,       0,   360 - DIAGONAL};
+// Which way a fallen body lies, by the row's facing, in the same degrees. Seen from above a body
+// lying north-south shrinks to half its length, so every facing falls at least 55 degrees off
+// the north-south line, towards the nearer of east and west.
+const float FALLEN_ANGLE[8] = {270, 250, 235, 110, 90, 70, 55, 290};
 // Where the lowest foot of a standing or fighting figure ends in the frame; the stride of
 // the walk spreads its frames' lowest rows a little around it.
 constexpr float FOOT_LINE = 185.8f, WALK_FOOT_LINE = 184.8f;
@@ -194,8 +198,6 @@ TFooting PlanWalk(const TView& view, const TBodyShape& shape, int column) {
       beside.Lift = 0;
       beside.Ground = lowSide == 0 ? Ground(view, 0, across(stepper))
                                    : down.Ground + Ground(view, stepForward, stepAcross);
-      // The body over the feet, nearer the one in front.
-      footing.Body = Lerp(down.Ground, beside.Ground, lowSide == 0 ? 0.5f : 0.75f);
     }
     return footing;
   };
@@ -222,19 +224,19 @@ TFooting PlanWalk(const TView& view, const TBodyShape& shape, int column) {
     }
   }
   TFooting footing = walking(column);
-  // The body surges a little onto the front foot in the standing frame, and back.
-  footing.Body = column == 0 ? stance.Body : column == 2 ? TVec{} : stance.Body * 0.5f;
-  footing.Drop = footing.Feet[RIGHT].Lift == 0 && footing.Feet[LEFT].Lift == 0 ? 1.0f : 0.0f;
+  // The body travels on evenly over the planted foot, the standing frame's too, and sinks a
+  // little at each contact, where the feet are furthest apart: twice a cycle.
+  footing.Body = {};
+  footing.Drop = column % 2 == 1 ? 1.0f : 0.0f;
   Shift(footing, -(left + right) / 2, WALK_FOOT_LINE - (highest + lowest) / 2);
-  if (column == 0) footing.Body = footing.Body + view.StandingNudge();
   return footing;
 }
 
 }  // namespace
 
 TView::TView(int row, TPose pose, float walkPace)
-    : Sin(std::sin(ROW_ANGLE[row & 7] * PI / 180)),
-      Cos(std::cos(ROW_ANGLE[row & 7] * PI / 180)),
+    : Sin(std::sin((pose == TPose::Dead ? FALLEN_ANGLE : ROW_ANGLE)[row & 7] * PI / 180)),
+      Cos(std::cos((pose == TPose::Dead ? FALLEN_ANGLE : ROW_ANGLE)[row & 7] * PI / 180)),
       Fallen(pose == TPose::Dead),
       PoseShown(pose) {
   // A map pixel of walking along a diagonal is a pixel on each axis.
@@ -289,7 +291,7 @@ TVec TRig::UpperDirection(TVec d) const {
 }
 
 TVec TRig::Upper(TVec upright) const {
-  return PelvisUpright + UpperDirection(upright - PelvisUpright);
+  return PelvisUpright + UpperDirection(upright - PelvisUpright) + UpperShift;
 }
 
 void TRig::SetArm(int side, TVec handTarget, TVec pole, const TBodyShape& shape) {
@@ -314,10 +316,13 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TVie
     rig.Ankle[side] = view.ToFigure(foot.Ground - body) + TVec{0, 0, shape.AnkleHeight + foot.Lift};
     forward[side] = rig.Ankle[side].Y;
   }
-  // The hips sink as far as the longest reach needs, and a little with both feet down.
+  // The hips sink as far as the longest reach needs, and a little at a walk's contacts.
   const float leg = shape.Thigh + shape.Shin, reach = 0.96f * leg;
   float drop = footing.Drop;
-  for (int side = 0; side < 2; ++side) {
+  // The standing frame holds the hips as high as the third frame, its twin in the cycle, so the
+  // body rises and sinks only at the two contacts.
+  const bool contact = !walking || pose == TPose::Walk2 || pose == TPose::Walk4;
+  for (int side = 0; side < 2 && contact; ++side) {
     const float out = side == RIGHT ? 1.0f : -1.0f;
     const float along = std::hypot(rig.Ankle[side].X - out * shape.HipHalfWidth, rig.Ankle[side].Y);
     if (along >= reach) continue;
@@ -327,6 +332,10 @@ TRig BuildRig(const TBodyShape& shape, TPose pose, float lean, float twist, TVie
   const float height = shape.AnkleHeight + shape.Thigh + shape.Shin - 2 - drop;
   rig.PelvisUpright = {0, 0, height};
   rig.Pelvis = rig.PelvisUpright;
+  // Turned to other facings, what the figure holds moves its middle: the walking figure's upper
+  // body leans over its hips by as much as brings it back, the hips and legs keep their even
+  // stride.
+  if (walking) rig.UpperShift = view.ToFigure(view.StandingNudge());
   for (int side = 0; side < 2; ++side) {
     const float out = side == RIGHT ? 1.0f : -1.0f;
     rig.Hip[side] = {out * shape.HipHalfWidth, 0, height - 2};

@@ -44,8 +44,8 @@ class TView {
   TVec ToFigure(TVec ground) const;
   // Where on the ground the figure's origin stands; BuildRig sets it.
   void PlaceBody(TVec ground) { Body = ground; }
-  // Moves the standing figure's body over its feet by this much on the ground, so that its
-  // middle keeps one place in every facing.
+  // Moves the walking figure's upper body over its hips by this much on the ground, so that
+  // its middle keeps one place in every facing.
   void NudgeStanding(TVec ground) { Nudge = ground; }
   TVec StandingNudge() const { return Nudge; }
   TVec BodyPlace() const { return Body; }
@@ -90,6 +90,7 @@ struct TRig {
   // brings the right shoulder forward), about the pelvis.
   float Lean = 0, Twist = 0;
   TVec PelvisUpright;
+  TVec UpperShift;  // moves the upper body over the hips, in figure space
 
   // Places a point given in the upright body frame onto the bent upper body.
   TVec Upper(TVec upright) const;

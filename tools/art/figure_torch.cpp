@@ -144,7 +144,8 @@ void PaintTorchBearer(TPainter& p, TPose pose) {
   p.Limb(rig.Head + up * 7 - forward * 7, rig.Head + up * 1 - forward * 15, 3.8f, 1.5f, hood);
 
   // A satchel on the left hip, its strap across the chest from the right shoulder.
-  const TVec bag = rig.Upper(rig.PelvisUpright + TVec{-14, 2, -1});
+  // It hangs at the hip, which stays over the feet when the upper body leans.
+  const TVec bag = rig.Upper(rig.PelvisUpright + TVec{-14, 2, -1}) - rig.UpperShift;
   TMaterial satchel = Material(SATCHEL, 0.05f, 0.2f);
   satchel.Pattern = Satchel;
   p.Ellipsoid(bag, forward, up, 6.8f, 6, 3.8f, satchel);

@@ -67,23 +67,21 @@ TArms ArmsFor(TPose pose, const TRig& rig, float towardViewer) {
   const float swingR = rig.ArmSwing[RIGHT], swingL = rig.ArmSwing[LEFT];
   switch (pose) {
     case TPose::Strike: {
-      // A lunge with both claws: far forward; facing the viewer low and wide, facing away high, so the claws
-      // show beside the body rather than over it.
-      // From behind the claws close in ahead of the lowered head; from the front they come
-      // at the viewer wide apart at chest height.
-      const float close = 1 - 0.75f * away, wide = 12 * toward;
-      return {{{(12 + wide) * close, 42 - 8 * toward, 84 + 12 * toward + 2 * away},
-               {(-10 - wide) * close, 40 - 8 * toward, 80 + 14 * toward + 2 * away}},
+      // A lunge with both claws far forward. From behind they close in ahead of the lowered
+      // head; from the front they come at the viewer wide apart at chest height, beside the
+      // body rather than over it.
+      const float close = 1 - 0.75f * away, wide = 14 * toward;
+      return {{{(12 + wide) * close, 42 + 4 * away, 84 - 2 * toward + 2 * away},
+               {(-10 - wide) * close, 40 + 6 * away, 80 - toward + 2 * away}},
               {{1, -0.5f, 0}, {-1, -0.5f, 0}}};
     }
     case TPose::Block: return {{{5, 15, 88}, {-5, 17, 92}}, {{1, 0, -1}, {-1, 0, -1}}};
     case TPose::Hurt: return {{{23, -2, 70}, {-23, -2, 72}}, {{0, -1, 0.3f}, {0, -1, 0.3f}}};
     case TPose::Dead: return {{{28, -6, 70}, {-27, -6, 66}}, {{0, 0, 1}, {0, 0, 1}}};
     default: {
-      // Standing still the arms are only half raised; walking they reach out.
-      const float still = pose == TPose::Stand ? 1.0f : 0.0f;
-      const float wide = 11 + 2 * away + 2 * still, low = 24 * away * (1 - still) + 14 * still;
-      const float ahead = 33 - 3 * away - 21 * still;
+      // The arms reach out all the way through the shuffle, the standing frame (its first) too.
+      const float wide = 11 + 2 * away, low = 24 * away;
+      const float ahead = 29 - 3 * away;
       return {{{wide, ahead + 3 * swingR, 91 + 2 * swingR - low},
                {-wide, ahead + 3 * swingL, 90 - low}},
               {{1, 0, -1}, {-1, 0, -1}}};
@@ -105,20 +103,26 @@ void PaintZombie(TPainter& p, TPose pose) {
   shape.UpperArm = 19;
   shape.Forearm = 18;
   shape.Stride = 11;
-  shape.Lunge = 22;
+  // Seen from the front a lunge past the feet would fold the figure into a crouch: there the
+  // claws reach out instead.
+  shape.Lunge = 22 - 16 * std::max(0.0f, p.GetView().TowardViewer());
   shape.FootLength = 7;
   // Shuffles: short steps (its pace is half the heroes'), the swinging foot dragged low.
   shape.StepLift[RIGHT] = shape.StepLift[LEFT] = 2.5f;
   // Hunched over, reaching.
   const float away = std::max(0.0f, -p.GetView().TowardViewer());
-  const float lean = pose == TPose::Strike ? 0.3f + 0.3f * away
+  const float toward = std::max(0.0f, p.GetView().TowardViewer());
+  // The lunge stays upright: the body is carried ahead, not bent down into a crouch.
+  const float lean = pose == TPose::Strike ? 0.12f + 0.35f * away - 0.07f * toward
                      : pose == TPose::Hurt ? -0.3f
                                            : 0.1f;
   const float twist = pose == TPose::Strike ? 0.25f : 0;
   TRig rig = BuildRig(shape, pose, lean, twist, p.GetView());
-  // Lunging, the head goes down and forward between the shoulders.
+  // Lunging, the head juts forward between the shoulders; seen from behind it sinks a little
+  // more, so the claws show over it.
   if (pose == TPose::Strike)
-    rig.Head = rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 9});
+    rig.Head =
+        rig.Upper(rig.PelvisUpright + TVec{0, 8, shape.HeadRise - 4 - 5 * away + 3 * toward});
   const TArms arms = ArmsFor(pose, rig, p.GetView().TowardViewer());
   rig.SetArm(RIGHT, arms.Hand[RIGHT], arms.Pole[RIGHT], shape);
   rig.SetArm(LEFT, arms.Hand[LEFT], arms.Pole[LEFT], shape);

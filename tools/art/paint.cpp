@@ -12,6 +12,10 @@ const TVec LIGHT = Normalise({-0.5f, -0.7f, 0.55f});
 const TVec HALFWAY = Normalise(LIGHT + TVec{0, 0, 1});
 const TColour OUTLINE = {24, 18, 28};
 const TColour GLOW_OUTLINE = {120, 40, 10};
+// A hurt figure flinches in a flash: its rim glows red and its own colours lighten a little,
+// so a zombie stays green and a skeleton bone-white.
+const TColour HURT_RIM = {72, 24, 24};
+constexpr float HURT_FLASH = 0.1f;
 // A crease is drawn where a part lies this much deeper than its neighbour.
 constexpr float CREASE_DEPTH = 5.0f;
 
@@ -169,7 +173,7 @@ void TCanvas::Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMater
   ++NextPart;
 }
 
-void TCanvas::Finish(float redness, int outlineWidth) {
+void TCanvas::Finish(float hurt, int outlineWidth) {
   if (MaxX < 0) return;
   const int reach = std::max(1, outlineWidth);
   const int x0 = std::max(0, MinX - reach), x1 = std::min(SIZE - 1, MaxX + reach);
@@ -218,16 +222,14 @@ void TCanvas::Finish(float redness, int outlineWidth) {
       const int i = y * SIZE + x;
       const unsigned char m = mark[(y - y0) * w + (x - x0)];
       if (m == 2 || m == 3) {
-        Pixels[i] = m == 2 ? OUTLINE : GLOW_OUTLINE;
+        Pixels[i] = m == 2 ? Mix(OUTLINE, HURT_RIM, hurt) : GLOW_OUTLINE;
         Part[i] = -1;  // painted, but belongs to no part
         Depth[i] = EMPTY_DEPTH + 1;
       } else if (m == 1) {
         Pixels[i] = Mix(Scale(Pixels[i], 0.45f), OUTLINE, 0.3f);
       }
-      if (redness > 0 && Part[i] != 0 && !Glowing[i]) {
-        const TColour& c = Pixels[i];
-        const float light = 0.3f * c.R + 0.59f * c.G + 0.11f * c.B;
-        Pixels[i] = Mix(c, {light * 1.45f, light * 0.5f, light * 0.45f}, redness);
+      if (hurt > 0 && Part[i] > 0 && !Glowing[i]) {
+        Pixels[i] = Mix(Pixels[i], {255, 255, 255}, hurt * HURT_FLASH);
       }
     }
   }

@@ -74,9 +74,9 @@ class TCanvas {
   void Ellipsoid(TVec centre, const TVec axes[3], const float radii[3], const TMaterial& material);
   void Capsule(TVec a, TVec b, float radiusA, float radiusB, const TMaterial& material);
   // Dark rim around the figure (outlineWidth pixels wide), creases where one part passes in
-  // front of another; redness 0..1 flushes the figure red (a hurt figure) while keeping its own
-  // colours readable.
-  void Finish(float redness, int outlineWidth = 1);
+  // front of another; hurt 0..1 is a hurt figure's flash: the rim turns red and the figure
+  // lightens, keeping its own colours.
+  void Finish(float hurt, int outlineWidth = 1);
   void CopyTo(BITMAP* sheet, int left, int top) const;
   // Middle of the painted pixels (x, y; z the count).
   TVec Centroid() const;

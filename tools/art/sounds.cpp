@@ -1,4 +1,4 @@
-// The twelve sound effects, synthesised from filtered noise, struck partials and a formant voice.
+// The thirteen sound effects, synthesised from noise, struck partials and a formant voice.
 #include "art/sounds.h"
 
 #include <algorithm>
@@ -118,7 +118,10 @@ TWave Steel(float seconds, const std::vector<TPartial>& partials, float crackHz,
       const float beat = 1 + 0.12f * std::sin(2 * PI * (4 + 1.3f * p) * time);
       s += q.Level * std::exp(-time * LN_30DB / q.Fall) * beat * std::sin(2 * PI * q.Hz * time);
     }
-    s += crack * std::exp(-time * 260) * band.Run(noise.Next(), crackHz, 1.0f);
+    // The ring builds up under the clash, which has the first milliseconds to itself.
+    s *= 1 - std::exp(-time / 0.01f);
+    // The clash: broad noise for the first ten milliseconds or so.
+    s += crack * std::exp(-time * 200) * band.Run(noise.Next(), crackHz, 0.5f);
     w[i] = s;
   }
   return Envelope(w, 0.001f, 0.25f);
@@ -239,6 +242,16 @@ TWave Gurgle(TWave w, float depth, uint32_t seed) {
   return w;
 }
 
+// Rounds off the peaks of a sound whose loudest moment is a short spike, so that brought to the
+// same peak as the others it is about as loud as they are.
+TWave Saturate(TWave w, float drive) {
+  float peak = 0;
+  for (float v : w) peak = std::max(peak, std::fabs(v));
+  if (peak <= 0) return w;
+  for (float& v : w) v = std::tanh(drive * v / peak);
+  return w;
+}
+
 // A few milliseconds of fade at both ends so nothing clicks, then peaks at -3 dB.
 SamplePtr Finish(TWave w) {
   const int fade = Samples(0.006f);
@@ -262,42 +275,48 @@ SamplePtr Finish(TWave w) {
 
 }  // namespace
 
+// How hard a parry's clash is rounded off, so that its ring is as loud as the other sounds.
+constexpr float PARRY_DRIVE = 1.0f;
+
 SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
   switch (kind) {
     case TSoundKind::Swing:
       switch (voice) {
-        // Loudest at 80 ms, inside the strike box's 100 ms, and over within the strike's 0.25 s.
+        // Loudest at once: a monster answers the blow from the tick it starts, and its pain or
+        // parry must come with the swish or after it, not before. Over within the strike.
         case TVoice::Heroes:
-          return Finish(Muffle(Whoosh(0.24f, 300, 1500, 3.0f, 11, 0.63f, 8.0f), 2200));
+          return Finish(Muffle(Whoosh(0.24f, 420, 2100, 3.0f, 11, 0.2f, 3.0f), 2500));
         case TVoice::Skeletons: return Finish(Whoosh(0.24f, 800, 3400, 3.0f, 12));
         case TVoice::Zombies: return Finish(Muffle(Whoosh(0.46f, 140, 650, 1.6f, 13), 1000));
       }
       break;
     case TSoundKind::Parry:
       switch (voice) {
+        // Steel on steel: a clash of bright noise, then a high, thin ring.
         case TVoice::Heroes:
-          return Finish(Steel(0.3f,
-                              {{2070, 0.3f, 0.06f},
-                               {3390, 0.3f, 0.15f},
-                               {4310, 1.0f, 0.19f},
-                               {5530, 0.5f, 0.18f},
-                               {6440, 0.25f, 0.14f},
-                               {8150, 0.2f, 0.04f}},
-                              5200, 0.6f, 21));
+          return Finish(Saturate(Steel(0.3f,
+                                       {{3390, 0.3f, 0.15f},
+                                        {4310, 1.0f, 0.19f},
+                                        {5530, 0.5f, 0.18f},
+                                        {6440, 0.25f, 0.14f},
+                                        {8150, 0.2f, 0.04f}},
+                                       2600, 7.0f, 21),
+                                 PARRY_DRIVE));
         case TVoice::Skeletons:
-          // Thinner than the sword: higher partials, a shorter ring, the bone hilt clicking.
-          return Finish(Add(Steel(0.28f,
-                                  {{2450, 0.25f, 0.05f},
-                                   {3720, 0.5f, 0.14f},
-                                   {4580, 1.0f, 0.16f},
-                                   {5890, 0.45f, 0.15f},
-                                   {6900, 0.25f, 0.14f},
-                                   {8600, 0.2f, 0.04f}},
-                                  6000, 0.5f, 22),
-                            Envelope(HighPass(Rattle(0.16f, 60, 23), 1500), 0.02f, 0.5f), 0.3f));
+          // Bone on a rusty blade: a duller crack and a lower, shorter ring than the sword's,
+          // the bone hilt clicking.
+          return Finish(
+              Saturate(Add(Steel(0.28f,
+                                 {{2100, 0.35f, 0.05f},
+                                  {3250, 1.0f, 0.15f},
+                                  {3640, 0.6f, 0.14f},
+                                  {4130, 0.3f, 0.14f}},
+                                 3400, 5.0f, 22),
+                           Envelope(HighPass(Rattle(0.16f, 60, 23), 1500), 0.02f, 0.5f), 0.3f),
+                       PARRY_DRIVE));
         // A thump, not a rumble: the pitch stays above 200 Hz and what lies below is taken off.
         case TVoice::Zombies:
-          return Finish(HighPass(Muffle(Thud(0.24f, 300, 200, 28, 24), 1400), 160));
+          return Finish(HighPass(Saturate(Muffle(Thud(0.24f, 300, 200, 18, 24), 1400), 4.0f), 160));
       }
       break;
     case TSoundKind::Alert:
@@ -315,7 +334,8 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
         case TVoice::Zombies: {
           TWave groan =
               Voice(0.8f, 88, 70, {300, 800, 2300}, {600, 950, 2400}, 0.25f, 0.12f, 1.0f, 34);
-          return Finish(Envelope(Muffle(Gurgle(groan, 0.45f, 35), 1800), 0.2f, 0.35f));
+          return Finish(
+              Saturate(Envelope(Muffle(Gurgle(groan, 0.45f, 35), 1800), 0.2f, 0.35f), 3.0f));
         }
       }
       break;
@@ -343,4 +363,11 @@ SamplePtr MakeSound(TVoice voice, TSoundKind kind) {
       break;
   }
   return nullptr;
+}
+
+SamplePtr MakeTorchBearerPain() {
+  // Higher and shorter than the knight's grunt, a breathier "ah" than his "uh".
+  return Finish(
+      Envelope(Voice(0.18f, 235, 170, {800, 1350, 2700}, {620, 1150, 2600}, 0.1f, 0.2f, 0.5f, 46),
+               0.05f, 0.5f));
 }

@@ -1,4 +1,4 @@
-// The twelve sound effects, synthesised in code.
+// The thirteen sound effects, synthesised in code.
 #pragma once
 
 #include <allegro.h>
@@ -27,5 +27,8 @@ enum class TSoundKind { Swing, Parry, Alert, Pain };
 
 constexpr int SOUND_RATE = 22050;
 
-// A 16-bit mono sample at 22050 Hz. Deterministic.
+// A 16-bit mono sample at 22050 Hz. Deterministic. Called by makedata and the sound tests.
 SamplePtr MakeSound(TVoice voice, TSoundKind kind);
+// The torch-bearer's own pain, a younger voice than the knight's, so that one blow that hurts
+// both heroes is heard as two. Called by makedata and the sound tests.
+SamplePtr MakeTorchBearerPain();

@@ -80,6 +80,10 @@ void MakeSounds(const std::string& folder, const std::string& waveFolder) {
       objects.push_back(SampleObject(name, sound.get()));
     }
   }
+  // The torch-bearer's own pain comes last, so files without it keep the order above.
+  SamplePtr torchPain = MakeTorchBearerPain();
+  if (!waveFolder.empty()) WriteWave(waveFolder + "/TORCH_PAIN.wav", torchPain.get());
+  objects.push_back(SampleObject("TORCH_PAIN", torchPain.get()));
   Publish(folder, "sound.dat", objects, false);
 }
 

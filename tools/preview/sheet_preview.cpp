@@ -1,5 +1,5 @@
-// Writes the four character sheets, contact sheets of chosen frames over a floor, and all
-// figures in all facings, as pictures.
+// Writes the four character sheets, contact sheets of chosen frames over a floor, all figures in
+// all facings and their walk cycles, as pictures.
 #include <allegro.h>
 
 #include <chrono>
@@ -81,6 +81,24 @@ void DrawFacings(const BitmapPtr sheets[4], const std::string& path) {
   Save(picture.get(), path);
 }
 
+// The walk cycle, one figure a row: its four walk frames facing S, then the four facing E, side
+// by side as they play, at twice their size and cut to the figure.
+void DrawWalk(const BitmapPtr sheets[4], const std::string& path) {
+  constexpr int ROW_S = 6, ROW_E = 4, ZOOM = 2;
+  // The part of a cell (frame x 79..174, y 70..199) the walking figures use.
+  constexpr int LEFT = 79 - CROP_LEFT, TOP = 70 - CROP_TOP, WIDTH = 96, HEIGHT = 130;
+  BitmapPtr cell(create_bitmap_ex(32, CROP_SIZE, CROP_SIZE));
+  BitmapPtr picture(create_bitmap_ex(32, 8 * WIDTH * ZOOM, 4 * HEIGHT * ZOOM));
+  for (int figure = 0; figure < 4; ++figure) {
+    for (int i = 0; i < 8; ++i) {
+      DrawCell(cell.get(), sheets[figure].get(), i < 4 ? ROW_S : ROW_E, i % 4, 0, 0, 1);
+      stretch_blit(cell.get(), picture.get(), LEFT, TOP, WIDTH, HEIGHT, i * WIDTH * ZOOM,
+                   figure * HEIGHT * ZOOM, WIDTH * ZOOM, HEIGHT * ZOOM);
+    }
+  }
+  Save(picture.get(), path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +131,7 @@ int main(int argc, char** argv) {
     }
     DrawScene(sheets, folder + "/scene.bmp");
     DrawFacings(sheets, folder + "/facings.bmp");
+    DrawWalk(sheets, folder + "/walk.bmp");
   } catch (const std::exception& failure) {
     std::printf("%s\n", failure.what());
     return 1;
