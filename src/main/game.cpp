@@ -301,7 +301,7 @@ void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFr
     do {
       LogicStep(gameOver, screenshotCounter);
       stats.Step();
-    } while (TickCount.fetch_sub(1) - 1 >= 1);
+    } while (--TickCount > 0);
     drawFrame();
     stats.Frame();
     while (TickCount.load() < 1) rest(1);
