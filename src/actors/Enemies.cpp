@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/game.h"
 #include "main/random.h"
 
 namespace {

@@ -8,6 +8,9 @@
 
 #include "world/tilemap.h"
 
+std::unique_ptr<TActorList> PlayerList;
+std::unique_ptr<TActorList> EnemyList;
+
 namespace {
 
 bool IsFacing(Direction d) { return d >= DIR_W && d <= DIR_SW; }

@@ -80,6 +80,12 @@ class TActorList {
   std::vector<std::unique_ptr<TActor>> Items;
 };
 
+// The heroes (0 the knight, 1 the torch-bearer) and the monsters of the game being played. The
+// game loop makes them when a game starts and lets them go when it ends; the level builder
+// fills them and the monsters look through the heroes.
+extern std::unique_ptr<TActorList> PlayerList;
+extern std::unique_ptr<TActorList> EnemyList;
+
 class TCharacterActor;
 // Converts a list entry to a character; throws "Actor is not a character." when it is not one.
 TCharacterActor& AsCharacter(TActor& actor);

@@ -15,7 +15,8 @@
 #include "data/datafile_build.h"
 #include "data/datafile_check.h"
 #include "data/picture_list.h"
-#include "main/config.h"
+
+std::string DataPath = "./";
 
 std::unique_ptr<TCharacterPictureList> PlayerPictures;
 std::unique_ptr<TCharacterPictureList> TorchManPictures;

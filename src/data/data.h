@@ -30,6 +30,9 @@ extern DatafilePtr TileSetFile;
 extern DatafilePtr GuiFile;
 extern DatafilePtr SoundFile;
 
+// Prefix put before every data file name; always "./", set by LoadConfig.
+extern std::string DataPath;
+
 // Borrowed from the files above.
 extern BITMAP* TileSetBitmap;
 extern BITMAP* PanelEmpty;  // gui.dat object 0: the knight's, or both heroes'

@@ -20,8 +20,6 @@ int ParseScale(const char* value);
 extern int Players;
 // What a players value means: "1" or "2"; anything else counts as 0, no valid value.
 int ParsePlayers(const char* value);
-// Prefix put before every data file name; always "./".
-extern std::string DataPath;
 
 // Path of the configuration file for the executable at `exePath`: the per-user config folder
 // ($XDG_CONFIG_HOME, else $HOME/.config; created when missing) + "<name>/<name>.cfg", or the

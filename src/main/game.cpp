@@ -27,8 +27,6 @@
 #include "world/sprites.h"
 #include "world/tilemap.h"
 
-std::unique_ptr<TActorList> PlayerList;
-std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
 TGameCountsNote NoteGameCounts = nullptr;
 TKeyPress DisplaySwitchKey(KEY_ENTER, true);

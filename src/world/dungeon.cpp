@@ -9,7 +9,6 @@
 #include "actors/Enemies.h"
 #include "actors/player.h"
 #include "data/monster_kinds.h"
-#include "main/game.h"
 #include "main/random.h"
 #include "world/sprites.h"
 #include "world/tile_roles.h"
