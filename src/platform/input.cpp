@@ -7,6 +7,8 @@ void LetGoOfEveryKey() {
   for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
 }
 
+bool AltHeld() { return key[KEY_ALT] || key[KEY_ALTGR] || (key_shifts & KB_ALT_FLAG); }
+
 void PollKeys() {
   if (keyboard_needs_poll()) poll_keyboard();
 }

@@ -10,6 +10,8 @@ bool KeyHeld(int code);
 // Every key counts as let go: the releases of keys held when the focus went never come. Called
 // by the game loop and the playback when the focus is lost.
 void LetGoOfEveryKey();
+// True while either Alt key is held, or the keyboard driver says Alt is down.
+bool AltHeld();
 // Reads the keyboard, where its driver has to be asked. Called by the keyboard devices.
 void PollKeys();
 // How many pads Allegro found when its joystick driver was installed.
