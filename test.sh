@@ -4,7 +4,8 @@
 #  2. builds, with warnings as errors, build/ (RelWithDebInfo: the game, the tools and the data
 #     files they generate, the unit tests, the benchmarks and the package's files), build-asan/
 #     (Debug with the address and undefined-behaviour sanitizers) and build-fuzz/ (clang, the
-#     core and the fuzz target);
+#     core and the fuzz target); after build/, a check that touching a game source and
+#     building again leaves the generated data files and the window icon as they were;
 #  3. cppcheck over src/ and tools/;
 #  4. started in the background, beside 5 and 6: in build/packaging/, the package's tests
 #     (ctest -L package): the Debian packages built twice from clean copies of the source,
@@ -18,8 +19,10 @@
 #     function its own entry, each under its own Xvfb), the datafile check's fuzz target for
 #     45 seconds (tests/fuzz/run.sh) and the recording reader's for 20 (tests/fuzz/
 #     run_demo_reader.sh), each printing its runs per second and coverage; any finding fails.
-# Exits non-zero when anything fails; a second run with nothing changed since the last passing
-# one does nothing.
+# Exits non-zero when anything fails, and lists the skipped tests at the end. With
+# ZARVEDEL_NO_SKIPS=1 (the machines CI uses, where tools/deps.sh installed everything the tests
+# wait for) a test that would skip fails instead. A second run with nothing changed since the last
+# passing one does nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -35,7 +38,8 @@ fingerprint() {
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
 }
 stamp=build/.tests-passed
-current=$(fingerprint)
+# A pass with skips allowed says nothing about a run that forbids them.
+current="$(fingerprint) no-skips=${ZARVEDEL_NO_SKIPS:-0}"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$current" ]; then
   echo "Nothing changed since the last passing run."
   exit 0
@@ -44,6 +48,8 @@ fi
 # Configured every time, so a tree first made by ./run.sh also gets -Werror.
 cmake -S . -B build -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
+# An edit to the game's code must leave the art and the data files as they are.
+(cd build && ctest --output-on-failure -L build -O ctest-build.log)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVEDEL_SANITIZE=ON -DZARVEDEL_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
@@ -90,8 +96,8 @@ stop_background() {
 trap stop_background EXIT
 trap 'exit 130' INT TERM
 
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized")
-(cd build && ctest --output-on-failure -j"$jobs" -L unit)
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L "unit|sanitized" -O ctest-unit.log)
+(cd build && ctest --output-on-failure -j"$jobs" -L unit -O ctest-unit.log)
 
 packaged=0
 wait "$packaging" || packaged=$?
@@ -106,7 +112,7 @@ fuzzing=$!
 tests/fuzz/run_demo_reader.sh 20 >build-fuzz/demo_run.log 2>&1 &
 demo_fuzzing=$!
 running=("$fuzzing" "$demo_fuzzing")
-(cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package)
+(cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE package -O ctest-e2e.log)
 
 fuzzed=0
 wait "$fuzzing" || fuzzed=$?
@@ -114,6 +120,14 @@ wait "$demo_fuzzing" || fuzzed=$?
 trap - EXIT
 cat build-fuzz/run.log build-fuzz/demo_run.log
 if [ "$packaged" -ne 0 ] || [ "$fuzzed" -ne 0 ]; then exit 1; fi
+
+# A skipped test passed nothing: name every one, last, where nobody overlooks them.
+skipped=$(cat build/ctest-build.log build-asan/ctest-unit.log build/ctest-unit.log \
+  build/packaging/tests.log build/ctest-e2e.log | grep -E '^\s+[0-9]+ - .* \(Skipped\)$' || true)
+if [ -n "$skipped" ]; then
+  echo "Skipped (ZARVEDEL_NO_SKIPS=1 makes these fail):"
+  echo "$skipped"
+fi
 
 echo "$current" > "$stamp"
 echo "All tests passed."

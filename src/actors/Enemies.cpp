@@ -1,60 +1,20 @@
-// Monsters: the enemy base with targeting and blow detection, zombies and skeletons.
+// Monsters: one machine for every kind, run over the kind's timings.
 #include "actors/Enemies.h"
 
 #include <limits>
+#include <stdexcept>
+#include <string>
 
-#include "main/game.h"
 #include "main/random.h"
 
 namespace {
 
-// Everything in which a zombie and a skeleton differ; both run the same machine over it.
-// Counts are ticks of the state's Counter.
-struct TMonsterTiming {
-  int32_t SightRange;    // squared pixels, for NearestHero
-  int32_t StrikeRange;   // squared pixels: strike instead of walking closer
-  int32_t HurtEnd;       // the hurt state's outcome is decided here
-  int32_t AttackEnd;     // back to thinking
-  int32_t BoxWithdrawn;  // the strike box leaves the map
-  int32_t StandFrame;    // the swing frame gives way to the standing one
-  int32_t HitAfter;      // heroes in the box are hurt on every later count
-  int32_t BlockEnd;      // back to thinking with the standing frame
-  int32_t ThinkPause;    // 0: decide on every tick
-  bool StepEveryTick;    // false: a step on odd counts only, half speed
-  int32_t WalkLength;    // back to thinking after this much walking
-};
-
-// Each field by name, so that no two numbers can trade places unseen.
-constexpr TMonsterTiming ZombieTiming = [] {
-  TMonsterTiming t{};
-  t.SightRange = 250 * 250;
-  t.StrikeRange = 64 * 64;
-  t.HurtEnd = 40;
-  t.AttackEnd = 100;
-  t.BoxWithdrawn = 20;
-  t.StandFrame = 30;
-  t.HitAfter = 10;
-  t.BlockEnd = 30;
-  t.ThinkPause = 40;
-  t.StepEveryTick = false;
-  t.WalkLength = 40;
-  return t;
-}();
-constexpr TMonsterTiming SkeletonTiming = [] {
-  TMonsterTiming t{};
-  t.SightRange = 300 * 300;
-  t.StrikeRange = 64 * 64;
-  t.HurtEnd = 25;
-  t.AttackEnd = 40;
-  t.BoxWithdrawn = 20;
-  t.StandFrame = 25;
-  t.HitAfter = 5;
-  t.BlockEnd = 15;
-  t.ThinkPause = 0;
-  t.StepEveryTick = true;
-  t.WalkLength = 40;
-  return t;
-}();
+int RequireMonsterKind(int kind) {
+  if (kind < 0 || kind >= MONSTER_KIND_COUNT) {
+    throw std::logic_error("No monster kind " + std::to_string(kind) + ".");
+  }
+  return kind;
+}
 
 // A live strike box: the slot exists and has not been withdrawn.
 bool LiveBox(int32_t slot) { return IsSpriteSlot(slot) && SpriteSlots[slot].Y != SPRITE_UNUSED; }
@@ -168,10 +128,13 @@ void RunMachine(TEnemy& m, const TMonsterTiming& t) {
 
 }  // namespace
 
-TEnemy::TEnemy(const TCharacterPictureList* pictures, const TSampleSet& sounds, int32_t sprite,
-               int32_t tileX, int32_t tileY)
-    : TCharacterActor(pictures, sounds, sprite) {
+TEnemy::TEnemy(int kind, int32_t sprite, int32_t tileX, int32_t tileY)
+    : TCharacterActor(MonsterPictures[RequireMonsterKind(kind)].get(),
+                      MonsterSounds[RequireMonsterKind(kind)], sprite),
+      MonsterKind(kind) {
   Kind = KIND_ENEMY;
+  Health = MONSTER_KINDS[kind].Health;
+  BlockOdds = MONSTER_KINDS[kind].ParryOdds;
   // Kept even when the table is full (-1): such a monster swings at nothing.
   EffectSprite = AllocateSprite();
   State = STATE_IDLE;
@@ -180,6 +143,8 @@ TEnemy::TEnemy(const TCharacterPictureList* pictures, const TSampleSet& sounds, 
   Slot().Y = tileY * 64;
   ShowFrame(PICTURE_STAND);
 }
+
+void TEnemy::Update() { RunMachine(*this, MONSTER_KINDS[MonsterKind].Timing); }
 
 TCharacterActor* TEnemy::NearestHero(int32_t range) {
   if (!PlayerList) return nullptr;
@@ -226,19 +191,3 @@ bool TEnemy::CheckIncomingBlows() {
   }
   return true;
 }
-
-TZombie::TZombie(int32_t sprite, int32_t tileX, int32_t tileY)
-    : TEnemy(ZombiePictures.get(), ZombieSounds, sprite, tileX, tileY) {
-  Health = 4;
-  BlockOdds = 5;
-}
-
-void TZombie::Update() { RunMachine(*this, ZombieTiming); }
-
-TSkeleton::TSkeleton(int32_t sprite, int32_t tileX, int32_t tileY)
-    : TEnemy(SkeletonPictures.get(), SkeletonSounds, sprite, tileX, tileY) {
-  Health = 4;
-  BlockOdds = 5;
-}
-
-void TSkeleton::Update() { RunMachine(*this, SkeletonTiming); }

@@ -1,4 +1,4 @@
-// Actors: picture lists, the actor base and its lists, the fighting character and its geometry.
+// Actors: the actor base and its lists, the fighting character and its geometry.
 #include "actors/actor.h"
 
 #include <algorithm>
@@ -8,26 +8,14 @@
 
 #include "world/tilemap.h"
 
+std::unique_ptr<TActorList> PlayerList;
+std::unique_ptr<TActorList> EnemyList;
+
 namespace {
 
 bool IsFacing(Direction d) { return d >= DIR_W && d <= DIR_SW; }
 
 }  // namespace
-
-TCharacterPictureList::TCharacterPictureList(BITMAP* sheet) {
-  if (sheet == nullptr) throw std::runtime_error("Sprite sheet is missing.");
-  const int fw = sheet->w / 8;
-  const int fh = sheet->h / 8;
-  if (fw < 1 || fh < 1) throw std::runtime_error("Sprite sheet is too small to cut.");
-  for (Direction d = DIR_W; d <= DIR_SW; ++d) {
-    for (int c = 0; c < 8; ++c) {
-      BitmapPtr frame(create_sub_bitmap(sheet, c * fw, (d - 1) * fh, fw, fh));
-      if (!frame) throw std::runtime_error("Can't cut the sprite sheet.");
-      Frames[d][c].reset(get_rle_sprite(frame.get()));
-      if (!Frames[d][c]) throw std::runtime_error("Can't cut the sprite sheet.");
-    }
-  }
-}
 
 TActor::TActor(int32_t sprite) : Sprite(sprite) {
   if (!IsSpriteSlot(sprite)) {
@@ -120,10 +108,14 @@ void TCharacterActor::TakeDamage(int32_t damage) {
 void TCharacterActor::WalkStep() {
   if (!IsSpriteSlot(Sprite)) return;
   TSpriteSlot& slot = Slot();
-  if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !BlockedWest(Sprite)) --slot.X;
-  if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !BlockedEast(Sprite)) ++slot.X;
-  if ((Facing == DIR_NW || Facing == DIR_N || Facing == DIR_NE) && !BlockedNorth(Sprite)) --slot.Y;
-  if ((Facing == DIR_SE || Facing == DIR_S || Facing == DIR_SW) && !BlockedSouth(Sprite)) ++slot.Y;
+  if ((Facing == DIR_W || Facing == DIR_NW || Facing == DIR_SW) && !Blocked(Sprite, TSide::West))
+    --slot.X;
+  if ((Facing == DIR_NE || Facing == DIR_E || Facing == DIR_SE) && !Blocked(Sprite, TSide::East))
+    ++slot.X;
+  if ((Facing == DIR_NW || Facing == DIR_N || Facing == DIR_NE) && !Blocked(Sprite, TSide::North))
+    --slot.Y;
+  if ((Facing == DIR_SE || Facing == DIR_S || Facing == DIR_SW) && !Blocked(Sprite, TSide::South))
+    ++slot.Y;
 }
 
 int32_t DistanceSq(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

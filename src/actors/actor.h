@@ -1,4 +1,4 @@
-// Actors: picture lists, the actor base and its owning lists, and the fighting character.
+// Actors: the actor base and its owning lists, and the fighting character.
 #pragma once
 
 #include <allegro.h>
@@ -9,6 +9,7 @@
 
 #include "actors/direction.h"
 #include "data/data.h"
+#include "data/picture_list.h"
 #include "graphics/allegro_ptr.h"
 #include "world/sprites.h"
 
@@ -42,17 +43,6 @@ constexpr int PICTURE_DEAD = 7;
 // Drawing offsets that put a 256 x 256 frame's feet on the 64 x 64 footprint.
 constexpr int32_t CHARACTER_OFFSET_X = -95;
 constexpr int32_t CHARACTER_OFFSET_Y = -127;
-
-// One character type's 8 x 8 frames, cut from a sprite sheet at start-up and shared by all
-// characters of the type.
-class TCharacterPictureList {
- public:
-  // Reads `sheet` only; it may be destroyed afterwards. Throws when it is too small to cut.
-  explicit TCharacterPictureList(BITMAP* sheet);
-
-  // Frames[direction][column], direction DIR_W..DIR_SW; row DIR_NONE stays empty.
-  std::array<std::array<RleSpritePtr, 8>, 9> Frames;
-};
 
 // Root of every moving thing in a level: owns one sprite slot, advanced a tick at a time.
 class TActor {
@@ -89,6 +79,12 @@ class TActorList {
  private:
   std::vector<std::unique_ptr<TActor>> Items;
 };
+
+// The heroes (0 the knight, 1 the torch-bearer) and the monsters of the game being played. The
+// game loop makes them when a game starts and lets them go when it ends; the level builder
+// fills them and the monsters look through the heroes.
+extern std::unique_ptr<TActorList> PlayerList;
+extern std::unique_ptr<TActorList> EnemyList;
 
 class TCharacterActor;
 // Converts a list entry to a character; throws "Actor is not a character." when it is not one.

@@ -8,13 +8,14 @@
 
 #include "actors/keynames.h"
 #include "main/settings.h"
+#include "platform/input.h"
 
 namespace {
 
 // What a configured value that names no key leaves: a key that is never held.
 constexpr int32_t NO_KEY = 0;
 
-bool Held(int32_t code) { return code > NO_KEY && code < KEY_MAX && key[code] != 0; }
+bool Held(int32_t code) { return code > NO_KEY && KeyHeld(code); }
 
 constexpr char PAD_SECTION[] = "gamepad";
 
@@ -115,7 +116,7 @@ TKeyboardInput::TKeyboardInput(int32_t player) : TUserInput(player) {
 }
 
 Direction TKeyboardInput::GetDirection() {
-  if (keyboard_needs_poll()) poll_keyboard();
+  PollKeys();
   const bool left = Held(KeyLeft), right = Held(KeyRight);
   if (Held(KeyUp)) return left ? DIR_NW : right ? DIR_NE : DIR_N;
   if (Held(KeyDown)) return left ? DIR_SW : right ? DIR_SE : DIR_S;
@@ -162,23 +163,24 @@ TJoystickInput::TJoystickInput(int32_t player, int32_t pad) : TUserInput(player)
   DeadZone = SettingValue(PAD_SECTION, "deadzone");
   if (Present()) {
     // The first reading brings the state the kernel reports when the device is opened.
-    poll_joystick();
-    const JOYSTICK_INFO& pad = joy[Pad];
+    PollPads();
+    const JOYSTICK_INFO& pad = *PadState(Pad);
     const int32_t last = pad.num_sticks - 1;
     if (last >= 1 && last < MAX_JOYSTICK_STICKS && Rests(pad.stick[last])) DPad = last;
   }
 }
 
-bool TJoystickInput::Present() const { return Pad >= 0 && Pad < num_joysticks; }
+bool TJoystickInput::Present() const { return PadState(Pad) != nullptr; }
 
 void TJoystickInput::Poll() {
-  if (Present()) poll_joystick();
+  if (Present()) PollPads();
 }
 
 Direction TJoystickInput::GetDirection() {
   Poll();
-  if (!Present() || joy[Pad].num_sticks < 1) return DIR_NONE;
-  const JOYSTICK_INFO& pad = joy[Pad];
+  const JOYSTICK_INFO* state = PadState(Pad);
+  if (!state || state->num_sticks < 1) return DIR_NONE;
+  const JOYSTICK_INFO& pad = *state;
   const Direction stick = DirectionOf(pad.stick[0], DeadZone);
   if (stick != DIR_NONE || DPad < 0 || DPad >= pad.num_sticks) return stick;
   return DirectionOf(pad.stick[DPad], DeadZone);
@@ -189,10 +191,11 @@ bool TJoystickInput::IsButtonPressed(int32_t button) {
     return false;
   }
   const int32_t index = Buttons[button];
-  if (!Present() || index < 0 || index >= joy[Pad].num_buttons || index >= MAX_JOYSTICK_BUTTONS) {
+  const JOYSTICK_INFO* pad = PadState(Pad);
+  if (!pad || index < 0 || index >= pad->num_buttons || index >= MAX_JOYSTICK_BUTTONS) {
     return false;
   }
-  return joy[Pad].button[index].b != 0;
+  return pad->button[index].b != 0;
 }
 
 TCombinedInput::TCombinedInput(int32_t player, TDevice first, TDevice second)

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "actors/actor.h"
 #include "data/datafile_build.h"
 #include "data/datafile_check.h"
-#include "main/config.h"
+#include "data/picture_list.h"
+
+std::string DataPath = "./";
 
 std::unique_ptr<TCharacterPictureList> PlayerPictures;
 std::unique_ptr<TCharacterPictureList> TorchManPictures;
-std::unique_ptr<TCharacterPictureList> SkeletonPictures;
-std::unique_ptr<TCharacterPictureList> ZombiePictures;
+std::unique_ptr<TCharacterPictureList> MonsterPictures[MONSTER_KIND_COUNT];
 
 DatafilePtr TileSetFile;
 DatafilePtr GuiFile;
@@ -32,8 +32,7 @@ BITMAP* PanelFull = nullptr;
 BITMAP* TorchPanelEmpty = nullptr;
 BITMAP* TorchPanelFull = nullptr;
 TSampleSet PlayerSounds;
-TSampleSet SkeletonSounds;
-TSampleSet ZombieSounds;
+TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
 TSampleSet TorchManSounds;
 TDataFileBytes DataFileBytes;
 
@@ -41,13 +40,20 @@ namespace {
 
 constexpr int TILE_SET_SIZE = 512;
 // The objects read of each file, from the first: the tile set; the knight's pair of panels,
-// then the torch-bearer's own; three groups of four sounds, then the torch-bearer's own pain.
+// then the torch-bearer's own; the heroes' four sounds, then four for each monster kind, then
+// the torch-bearer's own pain.
 constexpr int TILE_SET_OBJECTS = 1;
 constexpr int GUI_OBJECTS = 4;
-constexpr int SAMPLE_COUNT = 12;
-constexpr int TORCH_PAIN = 12;
+constexpr int SAMPLES_PER_SET = 4;
+constexpr int SAMPLE_COUNT = SAMPLES_PER_SET * (1 + MONSTER_KIND_COUNT);
+constexpr int TORCH_PAIN = SAMPLE_COUNT;
 
-const char* const SHEETS[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
+// The heroes' sheets, then the monsters'.
+std::vector<std::string> SheetNames() {
+  std::vector<std::string> names = {"PLAYER", "TORCHMAN"};
+  for (const TMonsterKind& kind : MONSTER_KINDS) names.push_back(kind.Name);
+  return names;
+}
 
 // A directory or anything else that isn't a plain file doesn't count.
 void RequireFile(const std::string& fileName) {
@@ -200,7 +206,7 @@ DatafilePtr LoadDatafile(const std::string& fileName) {
 }
 
 TObjectChooser ChooseObjectsOf(const std::string& fileName) {
-  if (fileName == "sprites.dat") return ChooseSheets({std::begin(SHEETS), std::end(SHEETS)});
+  if (fileName == "sprites.dat") return ChooseSheets(SheetNames());
   if (fileName == "tileset.dat") return ChooseFirst(TILE_SET_OBJECTS);
   if (fileName == "gui.dat") return ChooseFirst(GUI_OBJECTS);
   return ChooseFirst(TORCH_PAIN + 1);
@@ -218,13 +224,14 @@ TSampleSet GetSampleSet(int base) {
 
 void LoadData() {
   {
-    // Read once for the four sheets, each cut as soon as it is known to be whole.
+    // Read once for every sheet, each cut as soon as it is known to be whole.
     TCheckedFile sprites;
-    ReadSheets("sprites.dat", {std::begin(SHEETS), std::end(SHEETS)}, sprites);
+    ReadSheets("sprites.dat", SheetNames(), sprites);
     PlayerPictures = CutPictureList(sprites, "sprites.dat", "PLAYER");
     TorchManPictures = CutPictureList(sprites, "sprites.dat", "TORCHMAN");
-    SkeletonPictures = CutPictureList(sprites, "sprites.dat", "SKELETON");
-    ZombiePictures = CutPictureList(sprites, "sprites.dat", "ZOMBIE");
+    for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
+      MonsterPictures[k] = CutPictureList(sprites, "sprites.dat", MONSTER_KINDS[k].Name);
+    }
   }
 
   TileSetFile = LoadChosenObjects("tileset.dat", ChooseObjectsOf("tileset.dat"));
@@ -251,22 +258,23 @@ void LoadData() {
   // Every sample is checked, in file order, before any set is handed out.
   for (int i = 0; i < SAMPLE_COUNT; ++i) ObjectOf(SoundFile.get(), i, DAT_SAMPLE, "sound.dat");
   PlayerSounds = GetSampleSet(0);
-  SkeletonSounds = GetSampleSet(4);
-  ZombieSounds = GetSampleSet(8);
-  // The torch-bearer's own pain may follow the twelve; a file without it (a player's own, made
+  for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
+    MonsterSounds[k] = GetSampleSet(SAMPLES_PER_SET * MONSTER_KINDS[k].SampleSet);
+  }
+  // The torch-bearer's own pain may follow the sets; a file without it (a player's own, made
   // before it) gives him the knight's.
   TorchManSounds = PlayerSounds;
   if (SAMPLE* pain = SampleOrNone(SoundFile.get(), TORCH_PAIN)) TorchManSounds.Pain = pain;
 }
 
 void UnloadData() {
-  PlayerSounds = SkeletonSounds = ZombieSounds = TorchManSounds = TSampleSet{};
+  PlayerSounds = TorchManSounds = TSampleSet{};
+  for (TSampleSet& sounds : MonsterSounds) sounds = TSampleSet{};
   TileSetBitmap = PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
   SoundFile.reset();
   GuiFile.reset();
   TileSetFile.reset();
   PlayerPictures.reset();
   TorchManPictures.reset();
-  SkeletonPictures.reset();
-  ZombiePictures.reset();
+  for (auto& pictures : MonsterPictures) pictures.reset();
 }

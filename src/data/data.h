@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/datafile_check.h"
+#include "data/monster_kinds.h"
 #include "graphics/allegro_ptr.h"
 
 class TCharacterPictureList;
@@ -22,25 +23,28 @@ struct TSampleSet {
 
 extern std::unique_ptr<TCharacterPictureList> PlayerPictures;
 extern std::unique_ptr<TCharacterPictureList> TorchManPictures;
-extern std::unique_ptr<TCharacterPictureList> SkeletonPictures;
-extern std::unique_ptr<TCharacterPictureList> ZombiePictures;
+// By row of MONSTER_KINDS.
+extern std::unique_ptr<TCharacterPictureList> MonsterPictures[MONSTER_KIND_COUNT];
 
 extern DatafilePtr TileSetFile;
 extern DatafilePtr GuiFile;
 extern DatafilePtr SoundFile;
 
+// Prefix put before every data file name; always "./", set by LoadConfig.
+extern std::string DataPath;
+
 // Borrowed from the files above.
 extern BITMAP* TileSetBitmap;
 extern BITMAP* PanelEmpty;  // gui.dat object 0: the knight's, or both heroes'
 extern BITMAP* PanelFull;   // object 1
-extern BITMAP*
-    TorchPanelEmpty;  // object 2 when 2 and 3 are pictures sized as 0 and 1, else PanelEmpty
-extern BITMAP* TorchPanelFull;  // object 3, or PanelFull
+// The torch-bearer's pair: objects 2 and 3 when they are pictures sized as 0 and 1, else the
+// knight's.
+extern BITMAP* TorchPanelEmpty;
+extern BITMAP* TorchPanelFull;
 extern TSampleSet PlayerSounds;
-extern TSampleSet SkeletonSounds;
-extern TSampleSet ZombieSounds;
-// The heroes' set with the torch-bearer's own pain: sound.dat object 12 when it is a sample, else
-// the knight's.
+extern TSampleSet MonsterSounds[MONSTER_KIND_COUNT];
+// The heroes' set with the torch-bearer's own pain: the sound.dat object after every sample set
+// (12) when it is a sample, else the knight's.
 extern TSampleSet TorchManSounds;
 
 // Where the loader takes a data file's bytes from: the files at DataPath, unless a test hands
@@ -67,7 +71,8 @@ std::unique_ptr<TCharacterPictureList> LoadPictureList(const std::string& fileNa
 // Called by the tests, which compare it with load_datafile.
 DatafilePtr LoadDatafile(const std::string& fileName);
 // Which objects of the data file `fileName` LoadData reads, the others being passed over: the
-// first of each sheet's name in sprites.dat, the first 1, 4 and 13 objects of the others. A new
+// first of each sheet's name in sprites.dat, the first 1 and 4 objects of the others, and of
+// sound.dat every sample set (the heroes' and each monster kind's) and the object after them. A new
 // chooser for every file checked. Called by LoadData and the fuzz target.
 TObjectChooser ChooseObjectsOf(const std::string& fileName);
 // The sample set of SoundFile objects base..base+3 (stored Swing, Parry, Alert, Pain).

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "graphics/desktop_window.h"
 #include "graphics/scale.h"
 #include "main/config.h"
 #include "main/settings.h"
 #include "main/signals.h"
+#include "platform/desktop_window.h"
 
 BitmapPtr BackBuffer;
 
@@ -83,7 +83,7 @@ int SetAllegroMode(bool fullscreen, int w, int h) {
   if (system_driver && system_driver->id == SYSTEM_XWINDOWS) {
     DressWindow(exclusive ? TWindowDress::IconsOnly
                           : onDesktop ? TWindowDress::Fullscreen : TWindowDress::Framed,
-                w, h);
+                w, h, PICTURE_W, PICTURE_H);
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "graphics/blend.h"
-#include "world/sprites.h"
+#include "graphics/sprite_slots.h"
 
 int DarknessColour = 0;
 BitmapPtr LightMask;
@@ -15,10 +15,8 @@ namespace {
 
 constexpr int MASK_W = 640;
 constexpr int MASK_H = 480;
-constexpr int GRADIENT_SIZE = 400;
-// The light's centre, from a footprint's top-left corner: the middle of its top edge.
-constexpr int LIGHT_CENTRE_X = 32;
-constexpr int LIGHT_CENTRE_Y = 0;
+// The darkness lives in the alpha bytes, so the light's bitmaps are 32-bit at any depth.
+constexpr int LIGHT_DEPTH = 32;
 
 // The mask's colour bytes are black for good, so writing grey levels into its alpha bytes
 // through the write-alpha blender gives the same pixels as a plain fill and a plain copy of a
@@ -43,7 +41,7 @@ TBuiltMask Built{};
 
 // What the write-alpha blender makes of `picture` drawn over black.
 BitmapPtr WriteAlphaOverBlack(BITMAP* picture) {
-  BitmapPtr result(create_bitmap(picture->w, picture->h));
+  BitmapPtr result(create_bitmap_ex(LIGHT_DEPTH, picture->w, picture->h));
   if (!result) throw std::runtime_error("Can't create light gradient.");
   clear_bitmap(result.get());
   set_write_alpha_blender();
@@ -58,7 +56,7 @@ void PrepareAlphaCopies() {
       AlphaDarknessSource == DarknessColour) {
     return;
   }
-  BitmapPtr dark(create_bitmap(1, 1));
+  BitmapPtr dark(create_bitmap_ex(LIGHT_DEPTH, 1, 1));
   if (!dark) throw std::runtime_error("Can't create light mask.");
   clear_to_color(dark.get(), DarknessColour);
   DarkMaskPixel = getpixel(WriteAlphaOverBlack(dark.get()).get(), 0, 0);
@@ -68,34 +66,26 @@ void PrepareAlphaCopies() {
   AlphaDarknessSource = DarknessColour;
 }
 
-// The translucent fill and stamp themselves; without an alpha byte the copies would differ.
-void BuildMaskTranslucent(bool lit, int x, int y) {
-  set_write_alpha_blender();
-  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-  rectfill(LightMask.get(), 0, 0, MASK_W, MASK_H, DarknessColour);
-  if (lit) draw_trans_sprite(LightMask.get(), LightGradient.get(), x, y);
-}
-
 }  // namespace
 
 void InitLight() {
-  DarknessColour = makecol(240, 240, 240);
-  LightMask.reset(create_bitmap(MASK_W, MASK_H));
+  DarknessColour = makecol32(240, 240, 240);
+  LightMask.reset(create_bitmap_ex(LIGHT_DEPTH, MASK_W, MASK_H));
   if (!LightMask) throw std::runtime_error("Can't create light mask.");
   clear_bitmap(LightMask.get());
   Built = {};
-  LightGradient = MakeLightGradient(GRADIENT_SIZE);
-  if (bitmap_color_depth(LightMask.get()) == 32) PrepareAlphaCopies();
+  LightGradient = MakeLightGradient(2 * LIGHT_RADIUS);
+  PrepareAlphaCopies();
 }
 
 BitmapPtr MakeLightGradient(int size) {
-  BitmapPtr gradient(create_bitmap(size, size));
+  BitmapPtr gradient(create_bitmap_ex(LIGHT_DEPTH, size, size));
   if (!gradient) throw std::runtime_error("Can't create light gradient.");
   clear_to_color(gradient.get(), DarknessColour);
   const int half = size / 2;
   for (int i = 1; i <= half; ++i) {
     const int grey = 240 - (i * 240) / half;
-    circlefill(gradient.get(), half, half, half - i, makecol(grey, grey, grey));
+    circlefill(gradient.get(), half, half, half - i, makecol32(grey, grey, grey));
   }
   return gradient;
 }
@@ -108,23 +98,18 @@ void DrawLight(BITMAP* target, int camX, int camY) {
   const bool lit = IsSpriteSlot(LightSource);
   int x = 0, y = 0;
   if (lit) {
-    x = SpriteSlots[LightSource].X - camX + LIGHT_CENTRE_X - GRADIENT_SIZE / 2;
-    y = SpriteSlots[LightSource].Y - camY + LIGHT_CENTRE_Y - GRADIENT_SIZE / 2;
+    x = SpriteSlots[LightSource].X - camX + LIGHT_CENTRE_X - LIGHT_RADIUS;
+    y = SpriteSlots[LightSource].Y - camY + LIGHT_CENTRE_Y - LIGHT_RADIUS;
   }
-  if (bitmap_color_depth(LightMask.get()) == 32) {
-    PrepareAlphaCopies();
-    drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
-    const TBuiltMask wanted{LightMask.get(), lit, x, y};
-    if (!(Built == wanted)) {
-      clear_to_color(LightMask.get(), DarkMaskPixel);
-      if (lit) {
-        blit(AlphaGradient.get(), LightMask.get(), 0, 0, x, y, AlphaGradient->w, AlphaGradient->h);
-      }
-      Built = wanted;
+  PrepareAlphaCopies();
+  drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+  const TBuiltMask wanted{LightMask.get(), lit, x, y};
+  if (!(Built == wanted)) {
+    clear_to_color(LightMask.get(), DarkMaskPixel);
+    if (lit) {
+      blit(AlphaGradient.get(), LightMask.get(), 0, 0, x, y, AlphaGradient->w, AlphaGradient->h);
     }
-  } else {
-    BuildMaskTranslucent(lit, x, y);
-    Built = {};
+    Built = wanted;
   }
   drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
   DrawAlphaSprite(target, LightMask.get(), 0, 0);

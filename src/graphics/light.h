@@ -5,19 +5,26 @@
 
 #include "graphics/allegro_ptr.h"
 
-// makecol(240, 240, 240) in the display's depth; its grey level is the darkest alpha.
+// How far the light reaches from its centre, in pixels: full darkness from there on.
+constexpr int LIGHT_RADIUS = 200;
+// The light's centre, from its bearer's footprint's top-left corner: the middle of its top edge.
+constexpr int LIGHT_CENTRE_X = 32;
+constexpr int LIGHT_CENTRE_Y = 0;
+
+// makecol32(240, 240, 240); its grey level is the darkest alpha.
 extern int DarknessColour;
-// Screen-sized; its alpha bytes hold this frame's darkness (0 lit .. 240 dark). Read by
-// DrawSprites. Only DrawLight writes it, and it rebuilds it only when the light has moved.
+// Screen-sized and 32-bit, whatever the current depth; its alpha bytes hold this frame's
+// darkness (0 lit .. 240 dark). Read by DrawSprites. Only DrawLight writes it, and it rebuilds
+// it only when the light has moved.
 extern BitmapPtr LightMask;
-// 400 x 400 grey radial gradient stamped into the mask around the light source.
+// 2 LIGHT_RADIUS square, 32-bit: the grey radial gradient stamped into the mask around the light.
 extern BitmapPtr LightGradient;
 // Sprite slot that carries the light.
 extern int32_t LightSource;
 
 // Called once by start-up after the data is loaded.
 void InitLight();
-// A new size x size gradient: black at the centre, 240 grey beyond radius size/2 - 1.
+// A new 32-bit size x size gradient: black at the centre, 240 grey beyond radius size/2 - 1.
 BitmapPtr MakeLightGradient(int size);
 // Called by the torch-bearer's PlaceAt with its own slot.
 void SetLightSource(int32_t slot);

@@ -152,18 +152,8 @@ TRowLoop ChosenRowLoop() {
 }
 
 TPacking PackingFor(int depth, BITMAP* picture) {
-  TPacking p{static_cast<uint32_t>(_rgb_r_shift_32),
-             static_cast<uint32_t>(_rgb_g_shift_32),
-             static_cast<uint32_t>(_rgb_b_shift_32),
-             0,
-             0,
-             0,
-             0,
-             0,
-             0,
-             0,
-             0,
-             0};
+  TPacking p{};
+  p.FromR = _rgb_r_shift_32, p.FromG = _rgb_g_shift_32, p.FromB = _rgb_b_shift_32;
   switch (depth) {
     case 15:
       p.ToR = _rgb_r_shift_15, p.ToG = _rgb_g_shift_15, p.ToB = _rgb_b_shift_15;
@@ -274,38 +264,42 @@ void PresentRows(BITMAP* target, BITMAP* picture, int scale, bool borders, BITMA
     ClearArea(target, strip, 0, top, left, bottom - top, bytes);
     ClearArea(target, strip, right, top, target->w - right, bottom - top, bytes);
   }
+  // The columns [from, to) of picture row `row` that differ from what the screen shows; false
+  // when none do.
+  const auto changed = [&](int row, int& from, int& to) {
+    from = 0, to = columns;
+    if (before) {
+      ChangedSpan(Row(picture, firstRow + row) + firstColumn,
+                  Row(before, firstRow + row) + firstColumn, columns, from, to);
+    }
+    return from != to;
+  };
   // A band is a run of changed rows, up to a strip's worth, made and blitted in one piece
   // over the stretch of columns that any of them changed in.
-  for (int r = 0; r < rows;) {
-    int c0 = columns, c1 = 0, n = 0;
-    bool unchangedRow = false;
-    for (; n < bandRows && r + n < rows; ++n) {
-      int from = 0, to = columns;
-      if (before) {
-        ChangedSpan(Row(picture, firstRow + r + n) + firstColumn,
-                    Row(before, firstRow + r + n) + firstColumn, columns, from, to);
-      }
-      if (from == to) {
-        unchangedRow = true;
-        break;
-      }
+  int r = 0;
+  while (r < rows) {
+    int c0 = 0, c1 = 0;
+    if (!changed(r, c0, c1)) {
+      ++r;
+      continue;
+    }
+    int n = 1;
+    for (int from = 0, to = 0; n < bandRows && r + n < rows && changed(r + n, from, to); ++n) {
       c0 = std::min(c0, from), c1 = std::max(c1, to);
     }
-    if (n > 0) {
-      const size_t spanBytes = static_cast<size_t>(c1 - c0) * scale * bytes;
-      for (int k = 0; k < n; ++k) {
-        const uint32_t* from = Row(picture, firstRow + r + k) + firstColumn;
-        if (before) {
-          std::memcpy(Row(before, firstRow + r + k) + firstColumn + c0, from + c0,
-                      sizeof(uint32_t) * (c1 - c0));
-        }
-        uint8_t* made = strip->line[k * scale];
-        rowLoop(made, from + c0, c1 - c0, scale, depth, packing);
-        for (int j = 1; j < scale; ++j) std::memcpy(strip->line[k * scale + j], made, spanBytes);
+    const size_t spanBytes = static_cast<size_t>(c1 - c0) * scale * bytes;
+    for (int k = 0; k < n; ++k) {
+      const uint32_t* from = Row(picture, firstRow + r + k) + firstColumn;
+      if (before) {
+        std::memcpy(Row(before, firstRow + r + k) + firstColumn + c0, from + c0,
+                    sizeof(uint32_t) * (c1 - c0));
       }
-      blit(strip, target, 0, 0, left + c0 * scale, top + r * scale, (c1 - c0) * scale, n * scale);
+      uint8_t* made = strip->line[k * scale];
+      rowLoop(made, from + c0, c1 - c0, scale, depth, packing);
+      for (int j = 1; j < scale; ++j) std::memcpy(strip->line[k * scale + j], made, spanBytes);
     }
-    r += n + (unchangedRow ? 1 : 0);
+    blit(strip, target, 0, 0, left + c0 * scale, top + r * scale, (c1 - c0) * scale, n * scale);
+    r += n;
   }
   release_bitmap(target);
 }

@@ -3,11 +3,8 @@
 #include "graphics/screenshot.h"
 
 #include <allegro.h>
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "graphics/display.h"
 #include "graphics/scale.h"
 #include "main/lost_display.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -38,28 +36,6 @@ int NoSeek(void*, int) { return -1; }
 int NoError(void*) { return 0; }
 const PACKFILE_VTABLE MEMORY_WRITER = {NoError,     NoRead, NoUnread, NoReadBlock, AppendByte,
                                        AppendBytes, NoSeek, NoError,  NoError};
-
-bool WriteAll(int file, const std::vector<unsigned char>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Gives the finished file its name, unless the name was taken since it was found free.
-bool Publish(const std::string& temporary, const std::string& name) {
-  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  // A file system that cannot rename that way can still refuse a second link to a name.
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (link(temporary.c_str(), name.c_str()) != 0) return false;
-  unlink(temporary.c_str());
-  return true;
-}
 
 bool EncodePcx(BITMAP* picture, std::vector<unsigned char>& bytes) {
   PACKFILE* memory = pack_fopen_vtable(&MEMORY_WRITER, &bytes);
@@ -116,16 +92,18 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 void WritePicture(const std::string& name, BITMAP* picture) {
   std::vector<unsigned char> bytes;
-  const bool encoded = EndsWith(name, ".png") ? EncodePng(picture, bytes) : EncodePcx(picture, bytes);
+  const bool encoded =
+      EndsWith(name, ".png") ? EncodePng(picture, bytes) : EncodePcx(picture, bytes);
   if (!encoded || bytes.empty()) return;
   // Written under a hidden name of this process's and renamed once whole, so that a picture
   // under its own name is never a part of one, however the program ends meanwhile.
-  const std::string temporary = "." + name + "." + std::to_string(getpid()) + ".part";
+  const std::string temporary = "." + name + "." + std::to_string(ProcessId()) + ".part";
   TUnfinishedFile unfinished(temporary);
-  const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-  if (file < 0) return;
-  const bool whole = WriteAll(file, bytes);
-  if (close(file) != 0 || !whole || !Publish(temporary, name)) unlink(temporary.c_str());
+  const TFileWrite wrote = WriteWholeFile(temporary, bytes);
+  if (wrote == TFileWrite::NotOpened) return;
+  if (wrote == TFileWrite::Failed || !RenameWithoutReplacing(temporary, name)) {
+    RemoveFile(temporary.c_str());
+  }
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/data.h"
 #include "main/demo.h"
 #include "main/settings.h"
 
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;
 int Players = 1;
-std::string DataPath = "./";
 TFullscreenMode FullscreenMode = TFullscreenMode::Desktop;
 TScreenshotFormat ScreenshotFormat = TScreenshotFormat::Pcx;
 

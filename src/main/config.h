@@ -32,8 +32,6 @@ extern TScreenshotFormat ScreenshotFormat;
 // Reads both from the settings (main/settings.h); a value that is none of the words counts as
 // the default. Called by LoadConfig.
 void LoadDesktopSettings();
-// Prefix put before every data file name; always "./".
-extern std::string DataPath;
 
 // Path of the configuration file for the executable at `exePath`: the per-user config folder
 // ($XDG_CONFIG_HOME, else $HOME/.config; created when missing) + "<name>/<name>.cfg", or the

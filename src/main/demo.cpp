@@ -16,6 +16,7 @@
 #include "main/random.h"
 #include "main/signals.h"
 #include "main/startup.h"
+#include "platform/input.h"
 #include "world/dungeon.h"
 #include "world/sprites.h"
 
@@ -171,7 +172,7 @@ bool DemoStep(TStepInput& input, bool screenshot, bool& gameOver, int32_t& scree
     }
     if (input.FocusLost) {
       // As in play: the release of a key held when the focus went never comes.
-      for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+      LetGoOfEveryKey();
       Held = true;
     }
     if (Held) return false;
@@ -248,7 +249,7 @@ long RunTimedDemo(const TDemo& demo, void (*drawFrame)(), double* seconds) {
   const auto start = std::chrono::steady_clock::now();
   long steps = 0;
   for (const TDemoStep& step : demo.Steps) {
-    if (key[KEY_ESC] || QuitRequested()) break;
+    if (KeyHeld(KEY_ESC) || QuitRequested()) break;
     ApplyStep(step.Input);
     ++steps;
     if (drawFrame) drawFrame();

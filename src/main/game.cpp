@@ -27,8 +27,6 @@
 #include "world/sprites.h"
 #include "world/tilemap.h"
 
-std::unique_ptr<TActorList> PlayerList;
-std::unique_ptr<TActorList> EnemyList;
 TKeyPress ScreenshotKey(KEY_F12);
 TGameCountsNote NoteGameCounts = nullptr;
 TKeyPress DisplaySwitchKey(KEY_ENTER, true);
@@ -317,7 +315,7 @@ void RunGameLoop(int32_t& screenshotCounter, const std::function<void()>& drawFr
     do {
       LogicStep(gameOver, screenshotCounter);
       stats.Step();
-    } while (TickCount.fetch_sub(1) - 1 >= 1);
+    } while (--TickCount > 0);
     drawFrame();
     stats.Frame();
     while (TickCount.load() < 1) rest(1);

@@ -10,9 +10,7 @@
 class TActorList;
 struct BITMAP;
 
-// The heroes (0 the knight, 1 the torch-bearer) and the monsters; they exist only while PlayGame runs.
-extern std::unique_ptr<TActorList> PlayerList;
-extern std::unique_ptr<TActorList> EnemyList;
+// PlayerList and EnemyList (actors/actor.h) exist only while PlayGame runs.
 
 // Where each player's command arrives in every logic step: 0 the knight's, 1 the
 // torch-bearer's. The heroes are given their entry when a game's lists are made.

@@ -1,12 +1,12 @@
 // Losing the X display: the program ends at once with one line, whichever thread notices.
 #include "main/lost_display.h"
 
-#include <X11/Xlib.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
+
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -15,33 +15,24 @@ char UnfinishedName[512];
 std::atomic<bool> Unfinished{false};
 std::atomic<bool> Ending{false};
 
-int OnLostDisplay(Display*) { EndForLostDisplay(); }
-
 }  // namespace
 
 void InstallLostDisplayHandler() {
-  XSetIOErrorHandler(OnLostDisplay);
+  OnXConnectionLost(EndForLostDisplay);
   // A write to a server that has gone raises SIGPIPE, which would end the process before Xlib
   // sees the write fail and calls the handler: ignored, the write fails and the handler runs.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  IgnoreSignal(SIGPIPE);
 }
 
 void EndForLostDisplay() {
   // Both of Allegro's threads may find the connection gone at once: one writes the line and
   // ends the process, the other waits for that.
-  if (Ending.exchange(true)) {
-    for (;;) pause();
-  }
-  if (Unfinished.load(std::memory_order_acquire)) unlink(UnfinishedName);
+  if (Ending.exchange(true)) WaitForTheEnd();
+  if (Unfinished.load(std::memory_order_acquire)) RemoveFile(UnfinishedName);
   char line[sizeof(LOST_DISPLAY_MESSAGE) + 1];
   std::memcpy(line, LOST_DISPLAY_MESSAGE, sizeof(LOST_DISPLAY_MESSAGE) - 1);
   line[sizeof(LOST_DISPLAY_MESSAGE) - 1] = '\n';
-  const ssize_t written = write(STDERR_FILENO, line, sizeof(LOST_DISPLAY_MESSAGE));
-  static_cast<void>(written);  // nothing more can be done about a failed write
-  _exit(1);
+  WriteErrorAndExit(line, sizeof(LOST_DISPLAY_MESSAGE), 1);
 }
 
 TUnfinishedFile::TUnfinishedFile(const std::string& name) {

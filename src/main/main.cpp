@@ -1,8 +1,8 @@
 // Program entry.
 #include <allegro.h>
 
-#include "graphics/desktop_window.h"
 #include "main/startup.h"
+#include "platform/desktop_window.h"
 
 #ifdef ZARVEDEL_WINDOW_ICON
 // Drawn by the build from the knight's sprite sheet (tools/makeicons).

@@ -15,6 +15,7 @@
 #include "main/settings.h"
 #include "main/signals.h"
 #include "main/startup.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -331,8 +332,7 @@ void DrawOptions(BITMAP* b, const TOptionsMenu& menu, bool showMessage) {
 }
 
 bool IsDisplaySwitch(int code) {
-  const bool alt = key[KEY_ALT] || key[KEY_ALTGR] || (key_shifts & KB_ALT_FLAG);
-  return (code == KEY_ENTER || code == KEY_ENTER_PAD) && alt;
+  return (code == KEY_ENTER || code == KEY_ENTER_PAD) && AltHeld();
 }
 
 void KeepDisplaySwitch() {
@@ -350,16 +350,16 @@ struct TPadWatch {
   void Read(std::vector<int32_t>& pressed, std::vector<Direction>& pushed) {
     pressed.clear();
     pushed.clear();
-    if (num_joysticks <= 0) return;
+    if (PadCount() <= 0) return;
     TJoystickInput* devices[MAX_PLAYERS] = {GamepadInput.get(), SecondGamepadInput.get()};
     for (int i = 0; i < MAX_PLAYERS; ++i) {
       const Direction d = devices[i] ? devices[i]->GetDirection() : DIR_NONE;  // polls
       if (d != Pushed[i] && d != DIR_NONE) pushed.push_back(d);
       Pushed[i] = d;
     }
-    poll_joystick();
-    for (int p = 0; p < num_joysticks && p < MAX_JOYSTICKS; ++p) {
-      const JOYSTICK_INFO& pad = joy[p];
+    PollPads();
+    for (int p = 0; p < PadCount(); ++p) {
+      const JOYSTICK_INFO& pad = *PadState(p);
       for (int b = 0; b < pad.num_buttons && b < MAX_JOYSTICK_BUTTONS; ++b) {
         const bool now = pad.button[b].b != 0;
         if (now && !Buttons[p][b]) pressed.push_back(b);
@@ -395,7 +395,7 @@ bool OptionsScreen() {
   std::vector<Direction> pushed;
   pads.Read(pressed, pushed);  // what is held already is no press
   bool held[KEY_MAX] = {};
-  for (int code = 1; code < KEY_MAX; ++code) held[code] = key[code] != 0;
+  for (int code = 1; code < KEY_MAX; ++code) held[code] = KeyHeld(code);
   clear_keybuf();
   using TClock = std::chrono::steady_clock;
   int shownMessage = menu.MessageCount();
@@ -406,7 +406,7 @@ bool OptionsScreen() {
     if (menu.Mode() == OPTIONS_KEY) {
       // Read from the key states, so that Shift, Ctrl and the others can be taken too.
       for (int code = 1; code < KEY_MAX; ++code) {
-        const bool now = key[code] != 0;
+        const bool now = KeyHeld(code);
         if (now && !held[code] && IsDisplaySwitch(code)) {
           KeepDisplaySwitch();
         } else if (now && !held[code] && menu.Mode() == OPTIONS_KEY) {
@@ -416,7 +416,7 @@ bool OptionsScreen() {
       }
       clear_keybuf();
     } else {
-      for (int code = 1; code < KEY_MAX; ++code) held[code] = key[code] != 0;
+      for (int code = 1; code < KEY_MAX; ++code) held[code] = KeyHeld(code);
       while (keypressed() && !leave) {
         const int code = readkey() >> 8;
         if (IsDisplaySwitch(code)) {
@@ -479,8 +479,8 @@ std::vector<std::string> ControlsHelpLines() {
                   button("pause") + " pause, dead zone " +
                   std::to_string(SettingValue("gamepad", "deadzone")) + " %");
   lines.push_back("Pad 1 is player " + std::to_string(owner) + "'s, pad 2 player " +
-                  std::to_string(owner == 1 ? 2 : 1) + "'s; " + std::to_string(num_joysticks) +
-                  (num_joysticks == 1 ? " pad" : " pads") + " found");
+                  std::to_string(owner == 1 ? 2 : 1) + "'s; " + std::to_string(PadCount()) +
+                  (PadCount() == 1 ? " pad" : " pads") + " found");
   lines.push_back("In a game: P or Pause pause, Esc leave, F12 picture");
   lines.push_back("Anywhere: Alt+Enter full screen or window");
   lines.push_back("On the title: O options, F1 this screen, Esc leave");

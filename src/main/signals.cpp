@@ -1,10 +1,10 @@
 // Ctrl+C, Ctrl+\, logout and kill: the handlers note the signal and the game winds down by itself.
 #include "main/signals.h"
 
-#include <pthread.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -17,40 +17,25 @@ std::atomic<int> NotedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 std::atomic<bool> CloseClicked{false};
 
-sigset_t IgnoredAtStart;
+std::vector<int> IgnoredAtStart;
 bool IgnoredNoted = false;
 
-bool WasIgnored(int signo) { return IgnoredNoted && sigismember(&IgnoredAtStart, signo) == 1; }
+bool WasIgnored(int signo) {
+  return IgnoredNoted &&
+         std::find(IgnoredAtStart.begin(), IgnoredAtStart.end(), signo) != IgnoredAtStart.end();
+}
 
 void NoteSignal(int signo) {
   int none = 0;
   NotedSignal.compare_exchange_strong(none, signo);
 }
 
-sigset_t QuitSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signo : QUIT_SIGNALS) sigaddset(&set, signo);
-  return set;
-}
-
-void Ignore(int signo) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof(action));
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  sigaction(signo, &action, nullptr);
-}
-
 }  // namespace
 
 void NoteIgnoredSignals() {
-  sigemptyset(&IgnoredAtStart);
+  IgnoredAtStart.clear();
   const auto note = [](int signo) {
-    struct sigaction now;
-    if (sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) {
-      sigaddset(&IgnoredAtStart, signo);
-    }
+    if (SignalIgnored(signo)) IgnoredAtStart.push_back(signo);
   };
   for (const int signo : QUIT_SIGNALS) note(signo);
   for (const int signo : FAULT_SIGNALS) note(signo);
@@ -58,30 +43,21 @@ void NoteIgnoredSignals() {
 }
 
 void InstallQuitHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof(action));
-  action.sa_handler = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  // Calls under way (Allegro's, the X library's) go on as if nothing happened.
-  action.sa_flags = SA_RESTART;
   for (const int signo : QUIT_SIGNALS) {
     if (WasIgnored(signo)) {
-      Ignore(signo);
+      IgnoreSignal(signo);
     } else {
-      sigaction(signo, &action, nullptr);
+      CatchSignal(signo, NoteSignal);
     }
   }
   for (const int signo : FAULT_SIGNALS) {
-    if (WasIgnored(signo)) Ignore(signo);
+    if (WasIgnored(signo)) IgnoreSignal(signo);
   }
 }
 
-TQuitSignalsHeld::TQuitSignalsHeld() : Previous() {
-  const sigset_t held = QuitSignalSet();
-  pthread_sigmask(SIG_BLOCK, &held, &Previous);
-}
+TQuitSignalsHeld::TQuitSignalsHeld() : Held(std::begin(QUIT_SIGNALS), std::end(QUIT_SIGNALS)) {}
 
-TQuitSignalsHeld::~TQuitSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Previous, nullptr); }
+TQuitSignalsHeld::~TQuitSignalsHeld() = default;
 
 int QuitSignal() { return NotedSignal.load(); }
 

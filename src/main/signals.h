@@ -3,7 +3,7 @@
 // start.
 #pragma once
 
-#include <signal.h>
+#include "platform/signals.h"
 
 // Allegro's own handlers (for SIGINT, SIGQUIT and SIGTERM, and the faults SIGILL, SIGABRT,
 // SIGFPE, SIGSEGV) shut Allegro down from inside the signal, which aborts with a core dump
@@ -37,7 +37,7 @@ class TQuitSignalsHeld {
   TQuitSignalsHeld& operator=(const TQuitSignalsHeld&) = delete;
 
  private:
-  sigset_t Previous;
+  TSignalsHeld Held;
 };
 
 // The first quit signal that arrived, or 0. Polled by the game loop, the fades, the title and

@@ -21,6 +21,7 @@
 #include "main/random.h"
 #include "main/screens.h"
 #include "main/signals.h"
+#include "platform/input.h"
 #include "world/tilemap.h"
 
 std::atomic<int32_t> TickCount{0};
@@ -104,8 +105,8 @@ void MakeInputDevices() {
   const int32_t secondOwner = firstOwner == 1 ? 2 : 1;
   auto& first = firstOwner == 1 ? GamepadInput : SecondGamepadInput;
   auto& second = secondOwner == 1 ? GamepadInput : SecondGamepadInput;
-  if (num_joysticks > 0) first = std::make_unique<TJoystickInput>(firstOwner, 0);
-  if (num_joysticks > 1) second = std::make_unique<TJoystickInput>(secondOwner, 1);
+  if (PadCount() > 0) first = std::make_unique<TJoystickInput>(firstOwner, 0);
+  if (PadCount() > 1) second = std::make_unique<TJoystickInput>(secondOwner, 1);
 }
 
 void TimerTick() { TickCount.fetch_add(1, std::memory_order_relaxed); }

@@ -8,7 +8,7 @@
 
 #include "actors/Enemies.h"
 #include "actors/player.h"
-#include "main/game.h"
+#include "data/monster_kinds.h"
 #include "main/random.h"
 #include "world/sprites.h"
 #include "world/tile_roles.h"
@@ -201,7 +201,10 @@ std::pair<int, int> RoomOrigin(int n) {
 void GenerateLevel() {
   for (int n = 1; n <= GRID_CELLS; ++n) RoomGrid[n] = IsInnerCell(n) ? ' ' : 'X';
   RoomGrid[START_ROOM] = 'p';
-  TakeRooms(MONSTER_ROOMS, [](int taken) { return taken % 2 == 0 ? 'z' : 's'; });
+  // The kinds take the lairs in turn, in the table's order from the zombies on.
+  TakeRooms(MONSTER_ROOMS, [](int taken) {
+    return MONSTER_KINDS[(MONSTER_ZOMBIE + taken) % MONSTER_KIND_COUNT].Letter;
+  });
   TakeRooms(EXTRA_SOLID_ROOMS, [](int) { return 'X'; });
   PrintRoomGrid();
   FillTiles();
@@ -211,9 +214,7 @@ void GenerateLevel() {
     switch (RoomGrid[n]) {
       case 'X': FillWallRoom(n); break;
       case 'p': PlaceHeroes(n); break;
-      case 's':
-      case 'z': SpawnMonsters(n); break;
-      default: break;
+      default: SpawnMonsters(n); break;
     }
   }
   DecorateWalls();
@@ -241,18 +242,15 @@ void PlaceHeroes(int n) {
 
 void SpawnMonsters(int n) {
   if (!IsInnerCell(n)) return;
+  const int kind = MonsterKindOf(RoomGrid[n]);
+  if (kind < 0) return;
   if (!EnemyList) throw std::runtime_error("The monster list is missing.");
   const auto [ox, oy] = RoomOrigin(n);
-  const bool skeletons = RoomGrid[n] == 's';
-  for (int i = 0, count = skeletons ? 3 : 5; i < count; ++i) {
+  for (int i = 0; i < MONSTER_KINDS[kind].LairSize; ++i) {
     const int a = Random(ROOM_SIZE);
     const int b = Random(ROOM_SIZE);
     const int32_t slot = AllocateSprite();
-    if (skeletons) {
-      EnemyList->Append(std::make_unique<TSkeleton>(slot, ox + a, oy + b));
-    } else {
-      EnemyList->Append(std::make_unique<TZombie>(slot, ox + a, oy + b));
-    }
+    EnemyList->Append(std::make_unique<TEnemy>(kind, slot, ox + a, oy + b));
   }
 }
 

@@ -8,7 +8,6 @@
 #include "graphics/blend.h"
 #include "graphics/light.h"
 
-TSpriteSlot SpriteSlots[MAX_SPRITES];
 int32_t SpriteOrder[MAX_SPRITES];
 int32_t NextSprite = 0;
 int32_t ListenerX = 0;

@@ -87,34 +87,18 @@ void DrawMap(BITMAP* target, int camX, int camY) {
   }
 }
 
-bool BlockedWest(int32_t slot) {
+bool Blocked(int32_t slot, TSide side) {
   if (!IsSpriteSlot(slot)) return true;
   const TSpriteSlot& s = SpriteSlots[slot];
-  if (s.X % TILE_SIZE != 0) return false;
-  const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
-  return SolidAt(tx - 1, ty) || (s.Y % TILE_SIZE != 0 && SolidAt(tx - 1, ty + 1));
-}
-
-bool BlockedEast(int32_t slot) {
-  if (!IsSpriteSlot(slot)) return true;
-  const TSpriteSlot& s = SpriteSlots[slot];
-  if (s.X % TILE_SIZE != 0) return false;
-  const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
-  return SolidAt(tx + 1, ty) || (s.Y % TILE_SIZE != 0 && SolidAt(tx + 1, ty + 1));
-}
-
-bool BlockedNorth(int32_t slot) {
-  if (!IsSpriteSlot(slot)) return true;
-  const TSpriteSlot& s = SpriteSlots[slot];
-  if (s.Y % TILE_SIZE != 0) return false;
-  const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
-  return SolidAt(tx, ty - 1) || (s.X % TILE_SIZE != 0 && SolidAt(tx + 1, ty - 1));
-}
-
-bool BlockedSouth(int32_t slot) {
-  if (!IsSpriteSlot(slot)) return true;
-  const TSpriteSlot& s = SpriteSlots[slot];
-  if (s.Y % TILE_SIZE != 0) return false;
-  const int tx = s.X / TILE_SIZE + 1, ty = s.Y / TILE_SIZE + 1;
-  return SolidAt(tx, ty + 1) || (s.X % TILE_SIZE != 0 && SolidAt(tx + 1, ty + 1));
+  const bool eastWest = side == TSide::West || side == TSide::East;
+  // Only a footprint flush with the tile grid in the step's axis is about to enter new tiles.
+  const int along = eastWest ? s.X : s.Y;
+  const int across = eastWest ? s.Y : s.X;
+  if (along % TILE_SIZE != 0) return false;
+  const int dx = side == TSide::West ? -1 : side == TSide::East ? 1 : 0;
+  const int dy = side == TSide::North ? -1 : side == TSide::South ? 1 : 0;
+  const int tx = s.X / TILE_SIZE + 1 + dx, ty = s.Y / TILE_SIZE + 1 + dy;
+  // Off the grid in the other axis, the footprint overlaps the next tile along the edge too.
+  if (SolidAt(tx, ty)) return true;
+  return across % TILE_SIZE != 0 && SolidAt(eastWest ? tx : tx + 1, eastWest ? ty + 1 : ty);
 }

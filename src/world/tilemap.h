@@ -29,8 +29,9 @@ void FreeTileSet();
 // world (camX, camY) sees.
 void DrawMap(BITMAP* target, int camX, int camY);
 
-// True when the character at `slot` may not step one pixel that way.
-bool BlockedWest(int32_t slot);
-bool BlockedEast(int32_t slot);
-bool BlockedNorth(int32_t slot);
-bool BlockedSouth(int32_t slot);
+// The four ways a step goes, along one axis of the map.
+enum class TSide { West, East, North, South };
+
+// True when the character at `slot` may not step one pixel towards `side`. Called by
+// WalkStep for each axis of every step.
+bool Blocked(int32_t slot, TSide side);

@@ -20,6 +20,10 @@ Without --test a script runs all its tests in a row. Typical test:
 Everything started here is stopped again when the `with` blocks end, also on failure, and every
 wait is bounded.
 
+A test that cannot run here raises Skip: the script then ends with SKIP_STATUS, which CTest
+shows as a skip, not a pass. With ZARVEDEL_NO_SKIPS=1 (./test.sh on the machines CI uses, where
+everything a test waits for is installed) a skip fails instead.
+
 A test that needs a library call to fail or wait preloads the test library of
 tests/support/preload into the game, for example
 
@@ -96,8 +100,21 @@ class Failure(Exception):
     """A check of a test failed."""
 
 
+class _DisplayTaken(Exception):
+    """Xvfb ended at once on the display number it was given: another server holds it."""
+
+
 class Skip(Exception):
     """A test cannot run here (for example the data files are not built yet)."""
+
+
+# The exit status of a script whose tests skipped and none failed: CTest's SKIP_RETURN_CODE.
+SKIP_STATUS = 77
+
+
+def skips_forbidden():
+    """True when a skip must count as a failure (ZARVEDEL_NO_SKIPS set to anything but 0)."""
+    return os.environ.get("ZARVEDEL_NO_SKIPS", "") not in ("", "0")
 
 
 def check(condition, message):
@@ -279,9 +296,29 @@ def unscaled(shot, scale=None):
     return Image(640, 480, b"".join(rows))
 
 
+def display_range(value=None):
+    """The X display numbers ZARVEDEL_DISPLAYS allows ("first-last", both included), or None
+    when it is unset or empty: then any free display will do."""
+    value = os.environ.get("ZARVEDEL_DISPLAYS", "") if value is None else value
+    if not value.strip():
+        return None
+    found = re.fullmatch(r"\s*(\d+)\s*-\s*(\d+)\s*", value)
+    if not found or int(found.group(1)) > int(found.group(2)):
+        raise Failure("ZARVEDEL_DISPLAYS=%r is not first-last, for example 200-299" % value)
+    return range(int(found.group(1)), int(found.group(2)) + 1)
+
+
+def display_taken(number):
+    """An X server holds the display, or its lock or socket is left behind."""
+    return (os.path.exists("/tmp/.X%d-lock" % number) or
+            os.path.exists("/tmp/.X11-unix/X%d" % number))
+
+
 class Display:
-    """A private Xvfb server; Xvfb itself picks a free display number (-displayfd), so tests
-    running in parallel never share one."""
+    """A private Xvfb server. Without ZARVEDEL_DISPLAYS, Xvfb itself picks a free display number
+    (-displayfd); with it, the first free number of that range is taken. Either way tests
+    running in parallel never share one: a number another server took meanwhile makes Xvfb
+    give up, and the next is tried."""
 
     def __init__(self, size="1024x768x24", timeout=15):
         self.size = size
@@ -292,19 +329,41 @@ class Display:
     def __enter__(self):
         if not shutil.which("Xvfb"):
             raise Failure("Xvfb is not installed")
+        allowed = display_range()
+        if allowed is None:
+            self.name = ":" + self._start(None)
+            return self
+        for number in allowed:
+            if display_taken(number):
+                continue
+            try:
+                self.name = ":" + self._start(number)
+                return self
+            except _DisplayTaken:
+                continue
+        raise Failure("no free X display in ZARVEDEL_DISPLAYS=%s" % os.environ["ZARVEDEL_DISPLAYS"])
+
+    def _start(self, number):
+        """Starts Xvfb on display `number` (None: one it picks) and returns the number it
+        reports once it is ready."""
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+        command = ["Xvfb"] + ([":%d" % number] if number is not None else []) + [
+            "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp",
+            "-noreset"]
+        self.process = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_end)
-        number = b""
+        reported = b""
         deadline = time.monotonic() + self.timeout
         try:
             os.set_blocking(read_end, False)
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self.process.poll() is not None:
+            while not reported.endswith(b"\n"):
+                if self.process.poll() is not None:
+                    # A display number asked for may have been taken since it was looked at.
+                    if number is not None:
+                        raise _DisplayTaken()
+                    raise Failure("Xvfb did not start")
+                if time.monotonic() > deadline:
                     raise Failure("Xvfb did not start")
                 try:
                     chunk = os.read(read_end, 16)
@@ -312,15 +371,17 @@ class Display:
                     time.sleep(0.05)
                     continue
                 if not chunk:
+                    if number is not None:
+                        time.sleep(0.05)  # the server ended; poll() says so next time round
+                        continue
                     raise Failure("Xvfb did not report its display")
-                number += chunk
+                reported += chunk
         except BaseException:
             self.__exit__(None, None, None)
             raise
         finally:
             os.close(read_end)
-        self.name = ":" + number.decode().strip()
-        return self
+        return reported.decode().strip()
 
     def env(self, base=None):
         env = dict(os.environ if base is None else base)
@@ -660,6 +721,7 @@ def main(tests):
     artifacts = tempfile.mkdtemp(prefix="zarvedel_e2e_artifacts_")
     ctx = Context(options.game, options.data, artifacts, options.preload)
     failed = []
+    skipped = []
     for test in tests:
         if options.k not in test.__name__:
             continue
@@ -668,7 +730,12 @@ def main(tests):
             test(ctx)
             outcome = "PASS"
         except Skip as why:
-            outcome = "SKIP (%s)" % why
+            if skips_forbidden():
+                outcome = "FAIL: would skip, and ZARVEDEL_NO_SKIPS forbids it (%s)" % why
+                failed.append(test.__name__)
+            else:
+                outcome = "SKIP (%s)" % why
+                skipped.append(test.__name__)
         except Exception as error:  # every kind of fault in a test is a failure of that test
             outcome = "FAIL: %s" % error
             if not isinstance(error, Failure):
@@ -682,3 +749,6 @@ def main(tests):
     if failed:
         print("FAILED:", ", ".join(failed))
         sys.exit(1)
+    if skipped:
+        print("SKIPPED:", ", ".join(skipped))
+        sys.exit(SKIP_STATUS)

@@ -89,8 +89,8 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
   }
   PlayerPictures = std::make_unique<TCharacterPictureList>(sheet.get());
   TorchManPictures = std::make_unique<TCharacterPictureList>(sheet.get());
-  SkeletonPictures = std::make_unique<TCharacterPictureList>(sheet.get());
-  ZombiePictures = std::make_unique<TCharacterPictureList>(sheet.get());
+  MonsterPictures[MONSTER_SKELETON] = std::make_unique<TCharacterPictureList>(sheet.get());
+  MonsterPictures[MONSTER_ZOMBIE] = std::make_unique<TCharacterPictureList>(sheet.get());
 
   Empty.reset(create_bitmap(31, 27));
   Full.reset(create_bitmap(31, 27));
@@ -115,8 +115,8 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
     return s;
   };
   PlayerSounds = set(0);
-  SkeletonSounds = set(4);
-  ZombieSounds = set(8);
+  MonsterSounds[MONSTER_SKELETON] = set(4);
+  MonsterSounds[MONSTER_ZOMBIE] = set(8);
   TorchManSounds = PlayerSounds;
   TorchManSounds.Pain = Samples[12];
 }
@@ -124,10 +124,11 @@ TFakeData::TFakeData(int frameSize, int sampleLength) {
 TFakeData::~TFakeData() {
   PlayerPictures.reset();
   TorchManPictures.reset();
-  SkeletonPictures.reset();
-  ZombiePictures.reset();
+  MonsterPictures[MONSTER_SKELETON].reset();
+  MonsterPictures[MONSTER_ZOMBIE].reset();
   PanelEmpty = PanelFull = TorchPanelEmpty = TorchPanelFull = nullptr;
-  PlayerSounds = SkeletonSounds = ZombieSounds = TorchManSounds = TSampleSet{};
+  PlayerSounds = MonsterSounds[MONSTER_SKELETON] = MonsterSounds[MONSTER_ZOMBIE] = TSampleSet{};
+  TorchManSounds = TSampleSet{};
   for (SAMPLE* sample : Samples) destroy_sample(sample);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data.h"
 #include "main/config.h"
 #include "main/settings.h"
 #include "testkit.h"

@@ -90,8 +90,9 @@ TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {
     Write("sprites.dat", Sheets({"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"}), pack);
     Write("sound.dat", Sounds(12), pack);
     ASSERT_EQ(LoadError(), "");
-    for (auto* list : {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(),
-                       ZombiePictures.get()}) {
+    for (auto* list :
+         {PlayerPictures.get(), TorchManPictures.get(), MonsterPictures[MONSTER_SKELETON].get(),
+          MonsterPictures[MONSTER_ZOMBIE].get()}) {
       ASSERT_NE(list, nullptr);
       EXPECT_EQ(list->Frames[DIR_S][0]->w, 8);
     }
@@ -103,8 +104,8 @@ TEST_F(DataLoadingTest, PublishesEverythingAndUnloadsIt) {
     UnloadData();
     EXPECT_EQ(PlayerPictures, nullptr);
     EXPECT_EQ(TorchManPictures, nullptr);
-    EXPECT_EQ(SkeletonPictures, nullptr);
-    EXPECT_EQ(ZombiePictures, nullptr);
+    EXPECT_EQ(MonsterPictures[MONSTER_SKELETON], nullptr);
+    EXPECT_EQ(MonsterPictures[MONSTER_ZOMBIE], nullptr);
     EXPECT_EQ(SoundFile, nullptr);
   }
 }
@@ -168,8 +169,9 @@ TEST_F(DataLoadingTest, TorchBearerTakesHisOwnPanelsOrTheSharedPair) {
 TEST_F(DataLoadingTest, SampleSetsTakeTheirMembersFromTheGroupOrder) {
   ASSERT_EQ(LoadError(), "");
   auto object = [](int n) { return static_cast<SAMPLE*>(SoundFile.get()[n].dat); };
-  const std::pair<const TSampleSet*, int> groups[] = {
-      {&PlayerSounds, 0}, {&SkeletonSounds, 4}, {&ZombieSounds, 8}};
+  const std::pair<const TSampleSet*, int> groups[] = {{&PlayerSounds, 0},
+                                                      {&MonsterSounds[MONSTER_SKELETON], 4},
+                                                      {&MonsterSounds[MONSTER_ZOMBIE], 8}};
   for (auto [set, base] : groups) {
     EXPECT_EQ(set->Swing, object(base + 0));
     EXPECT_EQ(set->Parry, object(base + 1));
@@ -178,8 +180,8 @@ TEST_F(DataLoadingTest, SampleSetsTakeTheirMembersFromTheGroupOrder) {
   }
   EXPECT_EQ(PlayerSounds.Swing->len, 101u);
   EXPECT_EQ(PlayerSounds.Alert->len, 103u);
-  EXPECT_EQ(ZombieSounds.Pain->len, 112u);
-  EXPECT_EQ(GetSampleSet(4).Alert, SkeletonSounds.Alert);
+  EXPECT_EQ(MonsterSounds[MONSTER_ZOMBIE].Pain->len, 112u);
+  EXPECT_EQ(GetSampleSet(4).Alert, MonsterSounds[MONSTER_SKELETON].Alert);
 }
 
 // The torch-bearer's own pain is object 12 when the file holds a sample there; a file of the
@@ -236,7 +238,7 @@ TEST_F(DataLoadingTest, MissingSheetIsNamedAfterTheEarlierListsAreBuilt) {
   EXPECT_EQ(LoadError(), "Can't find \"SKELETON\" in file \"sprites.dat\".");
   EXPECT_NE(PlayerPictures, nullptr);
   EXPECT_NE(TorchManPictures, nullptr);
-  EXPECT_EQ(SkeletonPictures, nullptr);
+  EXPECT_EQ(MonsterPictures[MONSTER_SKELETON], nullptr);
   EXPECT_EQ(TileSetFile, nullptr);
   UnloadData();
   Write("sprites.dat", Sheets({"PLAYER", "TORCHMAN", "SKELETON"}));

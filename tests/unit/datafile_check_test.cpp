@@ -387,7 +387,8 @@ TEST_P(SampleFormat, LoadsAsStored) {
   for (bool packed : {false, true}) {
     Write("sound.dat", Sounds(c.Bits, c.Stereo, c.Freq), packed);
     ASSERT_NO_THROW(LoadData()) << (packed ? "packed" : "unpacked");
-    for (const TSampleSet* set : {&PlayerSounds, &SkeletonSounds, &ZombieSounds}) {
+    for (const TSampleSet* set :
+         {&PlayerSounds, &MonsterSounds[MONSTER_SKELETON], &MonsterSounds[MONSTER_ZOMBIE]}) {
       for (const SAMPLE* s : {set->Swing, set->Parry, set->Alert, set->Pain}) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->freq, c.Freq);
@@ -395,7 +396,7 @@ TEST_P(SampleFormat, LoadsAsStored) {
         EXPECT_EQ(s->stereo != 0, c.Stereo);
       }
     }
-    EXPECT_EQ(ZombieSounds.Pain->len, 81u);
+    EXPECT_EQ(MonsterSounds[MONSTER_ZOMBIE].Pain->len, 81u);
     UnloadData();
   }
 }

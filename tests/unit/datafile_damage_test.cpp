@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -225,14 +226,16 @@ class RobustData : public testing::Test {
       return e.what();
     }
     std::string unfit;
-    for (auto* list : {PlayerPictures.get(), TorchManPictures.get(), SkeletonPictures.get(),
-                       ZombiePictures.get()}) {
+    for (auto* list :
+         {PlayerPictures.get(), TorchManPictures.get(), MonsterPictures[MONSTER_SKELETON].get(),
+          MonsterPictures[MONSTER_ZOMBIE].get()}) {
       if (!list) unfit = "a picture list is missing";
     }
     if (!TileSetBitmap || TileSetBitmap->w < 512 || TileSetBitmap->h < 512)
       unfit = "tile set unfit";
     if (!PanelEmpty || !PanelFull) unfit = "panels missing";
-    for (const TSampleSet* set : {&PlayerSounds, &SkeletonSounds, &ZombieSounds}) {
+    for (const TSampleSet* set :
+         {&PlayerSounds, &MonsterSounds[MONSTER_SKELETON], &MonsterSounds[MONSTER_ZOMBIE]}) {
       for (SAMPLE* s : {set->Alert, set->Swing, set->Parry, set->Pain}) {
         // A sample of no length is silence, and fit.
         if (!s || !s->data) unfit = "a sample is missing";
@@ -306,8 +309,13 @@ TEST_F(RobustData, DamagedGeneratedFilesAreRefusedNamingTheFileOrLoadSoundly) {
   std::mt19937 random(7);
   std::vector<TCase> cases;
   for (const char* name : {"tileset.dat", "gui.dat", "sound.dat"}) {
-    if (!fs::is_regular_file(name))
+    if (!fs::is_regular_file(name)) {
+      // Where everything is built (./test.sh with ZARVEDEL_NO_SKIPS=1), a missing file is a fault.
+      const char* noSkips = std::getenv("ZARVEDEL_NO_SKIPS");
+      if (noSkips && *noSkips && std::string(noSkips) != "0")
+        FAIL() << name << " is not generated in " << fs::current_path();
       GTEST_SKIP() << name << " is not generated in " << fs::current_path();
+    }
     Damage(name, ReadBytes(name), "generated", random, 60, cases);
   }
   Run(cases);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "world/tilemap.h"
 
 namespace {
+
+// Every actor in the monster list is a monster.
+const TEnemy& AsMonster(const TActor* actor) {
+  const auto* monster = dynamic_cast<const TEnemy*>(actor);
+  if (monster == nullptr) throw std::logic_error("not a monster");
+  return *monster;
+}
 
 class DungeonTest : public testing::Test {
  protected:
@@ -105,7 +113,7 @@ TEST_F(DungeonTest, SeededLevelsHaveTheRoomMixPictureAndActors) {
     int zombies = 0;
     for (int i = 0; i < EnemyList->Count(); ++i) {
       const TActor* monster = EnemyList->At(i);
-      if (dynamic_cast<const TZombie*>(monster)) ++zombies;
+      if (AsMonster(monster).MonsterKind == MONSTER_ZOMBIE) ++zombies;
       EXPECT_GE(monster->Slot().X, 64);
       EXPECT_LE(monster->Slot().X, 65 * 64);
       EXPECT_GE(monster->Slot().Y, 64);
@@ -148,8 +156,8 @@ TEST_F(DungeonTest, DrawsComeInStepOrderAndPlaceTheMonsters) {
 
   // Rooms in cell order: 12 (five zombies) first, then 13 (three skeletons).
   ASSERT_EQ(EnemyList->Count(), 40);
-  EXPECT_NE(dynamic_cast<const TZombie*>(EnemyList->At(0)), nullptr);
-  EXPECT_NE(dynamic_cast<const TSkeleton*>(EnemyList->At(5)), nullptr);
+  EXPECT_EQ(AsMonster(EnemyList->At(0)).MonsterKind, MONSTER_ZOMBIE);
+  EXPECT_EQ(AsMonster(EnemyList->At(5)).MonsterKind, MONSTER_SKELETON);
   EXPECT_EQ(EnemyList->At(0)->Slot().X, 9 * 64);
   EXPECT_EQ(EnemyList->At(0)->Slot().Y, 9 * 64);
   EXPECT_EQ(EnemyList->At(1)->Slot().X, (2 + 1) * 64);

@@ -28,8 +28,8 @@ void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
 class MachineTest : public MonsterTest {
  protected:
   TEnemy& SpawnKind(const KindCase& k, int32_t x, int32_t y, Direction facing) {
-    if (k.skeleton) return Spawn<TSkeleton>(x, y, facing);
-    return Spawn<TZombie>(x, y, facing);
+    if (k.skeleton) return Spawn(MONSTER_SKELETON, x, y, facing);
+    return Spawn(MONSTER_ZOMBIE, x, y, facing);
   }
   // Readies a thinking monster so that its next tick is a decision.
   static void ReadyToDecide(TEnemy& m) {
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindTest, ::testing::Values(Zombie, Skeleton),
 
 // Idle wandering: draws of 0..19999 (turn) and 0..1999 (walk off) on every tick.
 TEST_F(MachineTest, AnIdleZombieKeepsStillWhileTheDrawsFail) {
-  TEnemy& m = Spawn<TZombie>(640, 640, DIR_W);
+  TEnemy& m = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_W);
   m.Counter = 7;
   RLE_SPRITE* shown = m.Slot().Picture;
   for (int tick = 0; tick < 50; ++tick) {
@@ -286,7 +286,7 @@ TEST_F(MachineTest, ATurnDrawRedrawsOnlyWhenTheDirectionChanges) {
     int32_t counter;
   };
   for (const Case& c : {Case{2, DIR_N, 0}, Case{0, DIR_W, 7}}) {
-    TEnemy& m = Spawn<TZombie>(640, 640, DIR_W);
+    TEnemy& m = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_W);
     m.Counter = 7;
     m.Slot().Picture = nullptr;
     draws.Push({0, c.direction, 1});
@@ -300,7 +300,7 @@ TEST_F(MachineTest, ATurnDrawRedrawsOnlyWhenTheDirectionChanges) {
 }
 
 TEST_F(MachineTest, AZeroOfTwoThousandWandersOffInTheNewFacing) {
-  TEnemy& m = Spawn<TZombie>(640, 640, DIR_W);
+  TEnemy& m = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_W);
   draws.Push({0, 6, 0});
   m.Update();
   EXPECT_EQ(STATE_WALK, m.State);

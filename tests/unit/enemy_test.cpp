@@ -1,5 +1,6 @@
 // The monster base: construction, the search for the nearest hero and the blow check.
 #include <algorithm>
+#include <stdexcept>
 
 #include "monster_fixture.h"
 
@@ -10,19 +11,22 @@ using EnemyTest = MonsterTest;
 TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
   draws.Push({4, 0});
   const int32_t zombieSlot = AllocateSprite();
-  TZombie zombie(zombieSlot, 10, 20);
+  TEnemy zombie(MONSTER_ZOMBIE, zombieSlot, 10, 20);
   const int32_t skeletonSlot = AllocateSprite();
-  TSkeleton skeleton(skeletonSlot, 3, 7);
+  TEnemy skeleton(MONSTER_SKELETON, skeletonSlot, 3, 7);
 
   struct Expect {
     const TEnemy& monster;
     int32_t slot, x, y;
     Direction facing;
     const TCharacterPictureList* pictures;
+    const TSampleSet& sounds;
   };
   for (const Expect& e :
-       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, ZombiePictures.get()},
-        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, SkeletonPictures.get()}}) {
+       {Expect{zombie, zombieSlot, 640, 1280, DIR_E, MonsterPictures[MONSTER_ZOMBIE].get(),
+               MonsterSounds[MONSTER_ZOMBIE]},
+        Expect{skeleton, skeletonSlot, 192, 448, DIR_W, MonsterPictures[MONSTER_SKELETON].get(),
+               MonsterSounds[MONSTER_SKELETON]}}) {
     EXPECT_EQ(e.slot, e.monster.Sprite);
     EXPECT_EQ(e.slot + 1, e.monster.EffectSprite);
     EXPECT_EQ(e.x, e.monster.Slot().X);
@@ -33,6 +37,8 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
     EXPECT_EQ(STATE_IDLE, e.monster.State);
     EXPECT_EQ(e.facing, e.monster.Facing);
     EXPECT_EQ(e.pictures, e.monster.Pictures);
+    EXPECT_EQ(e.sounds.Swing, e.monster.Sounds.Swing);
+    EXPECT_EQ(e.sounds.Pain, e.monster.Sounds.Pain);
     EXPECT_EQ(e.pictures->Frames[e.facing][PICTURE_STAND].get(), e.monster.Slot().Picture);
   }
   EXPECT_EQ((std::vector<int32_t>{8, 8}), draws.Asked);
@@ -40,10 +46,18 @@ TEST_F(EnemyTest, BothKindsStandIdleOnTheirTileWithTwoSlots) {
 
 TEST_F(EnemyTest, ANegativeMainSlotFailsWithTheSpriteListMessage) {
   try {
-    TZombie zombie(-1, 1, 1);
+    TEnemy zombie(MONSTER_ZOMBIE, -1, 1, 1);
     FAIL() << "constructed";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ("Can't add actor to the sprite-list.  More sprites needed!", e.what());
+  }
+}
+
+TEST_F(EnemyTest, AKindBeyondTheTableIsRefusedBeforeAnySlotIsTaken) {
+  for (int kind : {-1, MONSTER_KIND_COUNT}) {
+    const int32_t next = NextSprite;
+    EXPECT_THROW(TEnemy(kind, AllocateSprite(), 1, 1), std::logic_error) << kind;
+    EXPECT_EQ(next + 1, NextSprite) << kind;
   }
 }
 
@@ -55,7 +69,7 @@ TEST_F(EnemyTest, AMonsterWithoutEffectSlotSwingsAtNothing) {
   TRecordingHero& hero = AddHero(640, 640);
   hero.Slot().Y = 640;
   NextSprite = MAX_SPRITES - 1;
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   ASSERT_EQ(-1, zombie.EffectSprite);
 
   std::vector<TSpriteSlot> before(SpriteSlots, SpriteSlots + MAX_SPRITES);
@@ -88,7 +102,7 @@ class NearestHeroTest : public EnemyTest, public ::testing::WithParamInterface<N
 
 TEST_P(NearestHeroTest, Picks) {
   const NearestCase& c = GetParam();
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   TRecordingHero& knight = AddHero(640 + c.knightDx, 640 + c.knightDy);
   TRecordingHero& torch = AddHero(640 + c.torchDx, 640 + c.torchDy);
   if (c.knightDead) knight.State = STATE_DEAD;
@@ -125,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, NearestHeroNeverIndexesHeroesWithoutSlotOrEntry) {
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   AddHero(650, 640).Sprite = -1;  // placement found the table full
   PlayerList->Append(nullptr);
   TRecordingHero& torch = AddHero(700, 640);
@@ -147,7 +161,7 @@ class IncomingBlowTest : public EnemyTest, public ::testing::WithParamInterface<
 
 TEST_P(IncomingBlowTest, CountsOnlyLiveOverlappingBoxesOfStrikers) {
   const BlowCase& c = GetParam();
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   TRecordingHero& hero = AddHero(400, 400);
   hero.SwingAt(640 + c.boxDx, 640 + c.boxDy);
   hero.State = c.heroState;
@@ -171,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncomingBlowTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, AWithdrawnBoxOrNoBoxCountsForNothing) {
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_S);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_S);
   TRecordingHero& knight = AddHero(600, 640);
   knight.SwingAt(640, 640);
   SpriteSlots[knight.EffectSprite].Y = SPRITE_UNUSED;
@@ -182,7 +196,7 @@ TEST_F(EnemyTest, AWithdrawnBoxOrNoBoxCountsForNothing) {
 }
 
 TEST_F(EnemyTest, TwoBlowsTogetherCostTwoInOneTakeDamage) {
-  TSkeleton& skeleton = Spawn<TSkeleton>(640, 640, DIR_S);
+  TEnemy& skeleton = Spawn(MONSTER_SKELETON, 640, 640, DIR_S);
   AddHero(576, 640).SwingAt(600, 630);
   AddHero(704, 640).SwingAt(680, 650);
   draws.Push(4);
@@ -195,7 +209,7 @@ TEST_F(EnemyTest, TwoBlowsTogetherCostTwoInOneTakeDamage) {
 }
 
 TEST_F(EnemyTest, AOneFromTheBlockDrawParries) {
-  TZombie& zombie = Spawn<TZombie>(640, 640, DIR_NE);
+  TEnemy& zombie = Spawn(MONSTER_ZOMBIE, 640, 640, DIR_NE);
   zombie.Counter = 17;
   AddHero(576, 640).SwingAt(600, 630);
   AddHero(704, 640).SwingAt(680, 650);

@@ -163,8 +163,8 @@ void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
 class MonsterRules : public MonsterTest, public ::testing::WithParamInterface<KindCase> {
  protected:
   TEnemy& SpawnKind(int32_t x, int32_t y, Direction facing) {
-    if (GetParam().skeleton) return Spawn<TSkeleton>(x, y, facing);
-    return Spawn<TZombie>(x, y, facing);
+    if (GetParam().skeleton) return Spawn(MONSTER_SKELETON, x, y, facing);
+    return Spawn(MONSTER_ZOMBIE, x, y, facing);
   }
 };
 

@@ -1,6 +1,7 @@
 // Darkness and light: the gradient, the mask around the light-bearer and the blender left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/light.h"
@@ -40,7 +41,9 @@ class LightTest : public testing::Test {
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     rectfill(mask.get(), 0, 0, 640, 480, DarknessColour);
     const TSpriteSlot& light = SpriteSlots[LightSource];
-    draw_trans_sprite(mask.get(), LightGradient.get(), light.X - camX - 168, light.Y - camY - 200);
+    draw_trans_sprite(mask.get(), LightGradient.get(),
+                      light.X - camX + LIGHT_CENTRE_X - LIGHT_RADIUS,
+                      light.Y - camY + LIGHT_CENTRE_Y - LIGHT_RADIUS);
     drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
     return mask;
   }
@@ -55,40 +58,51 @@ bool SameBytes(BITMAP* a, BITMAP* b) {
   return true;
 }
 
+// The grey one pixel off the centre: the smallest circle's, 240 / LIGHT_RADIUS rounded down.
+int NextToTheCentre() { return 240 - (LIGHT_RADIUS - 1) * 240 / LIGHT_RADIUS; }
+
 }  // namespace
 
 TEST_F(LightTest, GradientFallsFromDarknessToBlackAtTheCentre) {
   EXPECT_EQ(DarknessColour, makecol(240, 240, 240));
   BITMAP* g = LightGradient.get();
-  ASSERT_EQ(g->w, 400);
-  ASSERT_EQ(g->h, 400);
-  EXPECT_EQ(getpixel(g, 200, 200), makecol(0, 0, 0));
+  const int r = LIGHT_RADIUS;
+  ASSERT_EQ(g->w, 2 * r);
+  ASSERT_EQ(g->h, 2 * r);
+  EXPECT_EQ(getpixel(g, r, r), makecol(0, 0, 0));
   EXPECT_EQ(getpixel(g, 0, 0), makecol(240, 240, 240));
-  EXPECT_EQ(getpixel(g, 399, 399), makecol(240, 240, 240));
-  // On the radius-100 circle, just outside the one of radius 99.
-  EXPECT_EQ(getpixel(g, 300, 200), makecol(120, 120, 120));
-  EXPECT_EQ(getpixel(g, 200, 100), makecol(120, 120, 120));
-  EXPECT_EQ(getpixel(g, 201, 200), makecol(2, 2, 2));
-  EXPECT_EQ(getpixel(g, 200, 199), makecol(2, 2, 2));
+  EXPECT_EQ(getpixel(g, 2 * r - 1, 2 * r - 1), makecol(240, 240, 240));
+  EXPECT_EQ(getpixel(g, 0, r), makecol(240, 240, 240));
+  // Half way out, half dark.
+  EXPECT_EQ(getpixel(g, r + r / 2, r), makecol(120, 120, 120));
+  EXPECT_EQ(getpixel(g, r, r / 2), makecol(120, 120, 120));
+  const int next = NextToTheCentre();
+  EXPECT_GT(next, 0);
+  EXPECT_EQ(getpixel(g, r + 1, r), makecol(next, next, next));
+  EXPECT_EQ(getpixel(g, r, r - 1), makecol(next, next, next));
 }
 
 TEST_F(LightTest, GradientIsStampedAroundTheLightBearersFeet) {
   PlaceLight(1920, 2432);
   DrawLight(Target.get(), 1632, 2224);
   BITMAP* mask = LightMask.get();
-  EXPECT_EQ(Alpha(mask, 320, 208), 0);
-  EXPECT_EQ(Alpha(mask, 319, 208), 2);
-  EXPECT_EQ(Alpha(mask, 321, 208), 2);
-  EXPECT_EQ(Alpha(mask, 320, 207), 2);
-  EXPECT_EQ(Alpha(mask, 420, 208), 120);
-  // The stamp's corner (120, 8) and everything the gradient misses keep the full darkness.
-  EXPECT_EQ(Alpha(mask, 120, 8), 240);
+  const int x = 1920 - 1632 + LIGHT_CENTRE_X, y = 2432 - 2224 + LIGHT_CENTRE_Y;
+  const int r = LIGHT_RADIUS;
+  ASSERT_GE(x - r, 1);
+  ASSERT_LT(y + r, 480);
+  EXPECT_EQ(Alpha(mask, x, y), 0);
+  EXPECT_EQ(Alpha(mask, x - 1, y), NextToTheCentre());
+  EXPECT_EQ(Alpha(mask, x + 1, y), NextToTheCentre());
+  EXPECT_EQ(Alpha(mask, x, y - 1), NextToTheCentre());
+  EXPECT_EQ(Alpha(mask, x + r / 2, y), 120);
+  // The stamp's corner and everything the gradient misses keep the full darkness.
+  EXPECT_EQ(Alpha(mask, x - r, std::max(0, y - r)), 240);
   EXPECT_EQ(Alpha(mask, 0, 0), 240);
   EXPECT_EQ(Alpha(mask, 639, 479), 240);
-  EXPECT_EQ(Alpha(mask, 119, 208), 240);
-  EXPECT_EQ(Alpha(mask, 320, 408), 240);
+  EXPECT_EQ(Alpha(mask, x - r - 1, y), 240);
+  EXPECT_EQ(Alpha(mask, x, y + r), 240);
   // The colour bytes stay black.
-  EXPECT_EQ(getpixel(mask, 320, 208) & 0xFFFFFF, 0);
+  EXPECT_EQ(getpixel(mask, x, y) & 0xFFFFFF, 0);
   EXPECT_EQ(getpixel(mask, 5, 5) & 0xFFFFFF, 0);
 }
 
@@ -139,32 +153,35 @@ TEST_F(LightTest, TargetIsDarkenedByTheMaskAndTheSpriteBlenderIsLeft) {
   EXPECT_LE(getr(getpixel(probe.get(), 3, 0)), 1);
 }
 
-// Without an alpha byte the mask is built with the translucent calls themselves.
-TEST(LightAtOtherDepths, MaskIsBuiltWithTheTranslucentCalls) {
+// The darkness needs an alpha byte: at another depth the light still builds a 32-bit mask,
+// the same as at 32 bits, dark but where the light stands.
+TEST(LightAtOtherDepths, MaskIsStill32BitAndLitWhereTheLightStands) {
   EnsureHeadlessAllegro();
-  set_color_depth(16);
-  InitLight();
   ClearSprites();
   SetLightSource(3);
   SpriteSlots[3].X = 1100;
   SpriteSlots[3].Y = 1050;
   BitmapPtr target(create_bitmap(640, 480));
-  clear_to_color(target.get(), makecol(200, 100, 50));
+  InitLight();
   DrawLight(target.get(), 1000, 1000);
-  BitmapPtr reference(create_bitmap(640, 480));
-  clear_bitmap(reference.get());
-  set_write_alpha_blender();
-  drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-  rectfill(reference.get(), 0, 0, 640, 480, DarknessColour);
-  draw_trans_sprite(reference.get(), LightGradient.get(), 100 - 168, 50 - 200);
-  solid_mode();
-  bool same = true;
-  for (int y = 0; y < 480; ++y) {
-    same = same && std::memcmp(reference->line[y], LightMask->line[y], 640 * 2) == 0;
-  }
-  EXPECT_TRUE(same);
+  const BitmapPtr atFull(create_bitmap(640, 480));
+  blit(LightMask.get(), atFull.get(), 0, 0, 0, 0, 640, 480);
   FreeLight();
+
+  set_color_depth(16);
+  BitmapPtr target16(create_bitmap(640, 480));
+  InitLight();
+  DrawLight(target16.get(), 1000, 1000);
   set_color_depth(32);
+  ASSERT_EQ(bitmap_color_depth(LightMask.get()), 32);
+  ASSERT_EQ(bitmap_color_depth(LightGradient.get()), 32);
+  const int x = 100 + LIGHT_CENTRE_X, y = 50 + LIGHT_CENTRE_Y;
+  EXPECT_EQ(Alpha(LightMask.get(), x, y), 0);
+  EXPECT_EQ(Alpha(LightMask.get(), x + LIGHT_RADIUS / 2, y), 120);
+  EXPECT_EQ(Alpha(LightMask.get(), 639, 479), 240);
+  EXPECT_TRUE(SameBytes(LightMask.get(), atFull.get()));
+  FreeLight();
+  solid_mode();
 }
 
 TEST_F(LightTest, SpritesNearTheLightKeepTheirColoursAndFarOnesFadeToBlack) {

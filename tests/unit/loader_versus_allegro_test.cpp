@@ -134,8 +134,8 @@ class LoaderVersusAllegro : public testing::Test {
       const std::pair<const char*, TCharacterPictureList*> lists[] = {
           {"PLAYER", PlayerPictures.get()},
           {"TORCHMAN", TorchManPictures.get()},
-          {"SKELETON", SkeletonPictures.get()},
-          {"ZOMBIE", ZombiePictures.get()}};
+          {"SKELETON", MonsterPictures[MONSTER_SKELETON].get()},
+          {"ZOMBIE", MonsterPictures[MONSTER_ZOMBIE].get()}};
       for (const auto& [sheet, list] : lists) {
         DatafileObjectPtr allegro(load_datafile_object(path.c_str(), sheet));
         if (!allegro || !list) return std::string(sheet) + ": not loaded";
@@ -261,7 +261,8 @@ TEST_F(LoaderVersusAllegro, DamageInEachSheetNamesTheFirstSheetNotWhole) {
         const auto damagedSheet =
             std::find(std::begin(SHEETS), std::end(SHEETS), order[damaged]) - std::begin(SHEETS);
         const TCharacterPictureList* lists[] = {PlayerPictures.get(), TorchManPictures.get(),
-                                                SkeletonPictures.get(), ZombiePictures.get()};
+                                                MonsterPictures[MONSTER_SKELETON].get(),
+                                                MonsterPictures[MONSTER_ZOMBIE].get()};
         for (long s = 0; s < 4; ++s) EXPECT_EQ(lists[s] != nullptr, s < damagedSheet) << SHEETS[s];
         UnloadData();
         // Cut inside it: the sheets after it in the file are lost too.
@@ -291,8 +292,8 @@ TEST_F(LoaderVersusAllegro, AnEmptySampleLoads) {
     Pack("sound.dat", packing);
     ASSERT_EQ(LoadError(), "");
     EXPECT_EQ(Difference("sound.dat"), "");
-    ASSERT_NE(ZombieSounds.Pain, nullptr);
-    EXPECT_EQ(ZombieSounds.Pain->len, 0u);
+    ASSERT_NE(MonsterSounds[MONSTER_ZOMBIE].Pain, nullptr);
+    EXPECT_EQ(MonsterSounds[MONSTER_ZOMBIE].Pain->len, 0u);
     UnloadData();
   }
 }

@@ -44,15 +44,14 @@ class MonsterTest : public ::testing::Test {
   }
   ~MonsterTest() override { PlayerList.reset(); }
 
-  // A monster of kind K standing at world (x, y), facing `facing`.
-  template <class K>
-  K& Spawn(int32_t x, int32_t y, Direction facing) {
+  // A monster of MONSTER_KINDS[kind] standing at world (x, y), facing `facing`.
+  TEnemy& Spawn(int kind, int32_t x, int32_t y, Direction facing) {
     draws.Push(facing - 1);
-    auto monster = std::make_unique<K>(AllocateSprite(), x / 64, y / 64);
+    auto monster = std::make_unique<TEnemy>(kind, AllocateSprite(), x / 64, y / 64);
     monster->Slot().X = x;
     monster->Slot().Y = y;
     monster->ShowFrame(PICTURE_STAND);
-    K& ref = *monster;
+    TEnemy& ref = *monster;
     Monsters.push_back(std::move(monster));
     draws.Asked.clear();
     return ref;

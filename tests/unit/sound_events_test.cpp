@@ -127,11 +127,10 @@ class TSoundScene {
   TKnight& Knight() { return static_cast<TKnight&>(*PlayerList->At(0)); }
   TTorchMan& Torch() { return static_cast<TTorchMan&>(*PlayerList->At(1)); }
 
-  template <class K>
-  K& Spawn(int32_t x, int32_t y, Direction facing) {
+  TEnemy& Spawn(int kind, int32_t x, int32_t y, Direction facing) {
     Draws.Push(facing - 1);
-    auto monster = std::make_unique<K>(AllocateSprite(), x / 64, y / 64);
-    K& ref = *monster;
+    auto monster = std::make_unique<TEnemy>(kind, AllocateSprite(), x / 64, y / 64);
+    TEnemy& ref = *monster;
     Put(ref, x, y);
     EnemyList->Append(std::move(monster));
     return ref;
@@ -171,17 +170,15 @@ constexpr int AT_TORCH = 192;        // x 1480
 constexpr int AT_BY_TORCH = 217;     // x 1544, a tile east of the torch-bearer
 
 // A monster a tile east of the knight, already swinging at him.
-template <class K>
-void MonsterSwingsAtKnight(TSoundScene& s) {
-  K& monster = s.Spawn<K>(1224, 1000, DIR_W);
+void MonsterSwingsAtKnight(TSoundScene& s, int kind) {
+  TEnemy& monster = s.Spawn(kind, 1224, 1000, DIR_W);
   monster.Attack();
 }
 
 // The knight striking east into a monster that stands watch a tile away; `block` is the
 // monster's 1-in-5 draw.
-template <class K>
-void KnightStrikesIdleMonster(TSoundScene& s, int32_t block) {
-  s.Spawn<K>(1224, 1000, DIR_W);
+void KnightStrikesIdleMonster(TSoundScene& s, int kind, int32_t block) {
+  s.Spawn(kind, 1224, 1000, DIR_W);
   s.Knight().Facing = DIR_E;
   SetKey(KEY_T, true);
   s.Draws.Push(block);
@@ -197,7 +194,7 @@ const TSoundCase SoundCases[] = {
      {{HERO_SWING, AT_KNIGHT}}},
     {"ZombieStrikes",
      [](TSoundScene& s) {
-       TZombie& zombie = s.Spawn<TZombie>(1224, 1000, DIR_W);
+       TEnemy& zombie = s.Spawn(MONSTER_ZOMBIE, 1224, 1000, DIR_W);
        zombie.State = STATE_THINK;
        zombie.Counter = 39;
        s.Draws.Push({50, 9});  // no veto on the knight, then strike
@@ -206,7 +203,7 @@ const TSoundCase SoundCases[] = {
      {{ZOMBIE_SWING, AT_MONSTER}}},
     {"SkeletonStrikes",
      [](TSoundScene& s) {
-       TSkeleton& skeleton = s.Spawn<TSkeleton>(1224, 1000, DIR_W);
+       TEnemy& skeleton = s.Spawn(MONSTER_SKELETON, 1224, 1000, DIR_W);
        skeleton.State = STATE_THINK;
        s.Draws.Push({50, 9});
        s.Tick(1);
@@ -214,14 +211,14 @@ const TSoundCase SoundCases[] = {
      {{SKELETON_SWING, AT_MONSTER}}},
     {"ZombieSpotsTheKnight",
      [](TSoundScene& s) {
-       s.Spawn<TZombie>(1320, 1000, DIR_W);
+       s.Spawn(MONSTER_ZOMBIE, 1320, 1000, DIR_W);
        s.Draws.Push(50);
        s.Tick(1);
      },
      {{ZOMBIE_ALERT, AT_FAR_MONSTER}}},
     {"SkeletonSpotsTheKnight",
      [](TSoundScene& s) {
-       s.Spawn<TSkeleton>(1320, 1000, DIR_W);
+       s.Spawn(MONSTER_SKELETON, 1320, 1000, DIR_W);
        s.Draws.Push(50);
        s.Tick(1);
      },
@@ -231,7 +228,7 @@ const TSoundCase SoundCases[] = {
     // while the first copy plays.
     {"KnightParriesEveryZombieBlowHeardOnce",
      [](TSoundScene& s) {
-       MonsterSwingsAtKnight<TZombie>(s);
+       MonsterSwingsAtKnight(s, MONSTER_ZOMBIE);
        SetKey(KEY_T, true);
        s.Tick(30);
      },
@@ -239,22 +236,22 @@ const TSoundCase SoundCases[] = {
     // A skeleton's blows land on 6..19: fourteen parries, thirteen of them silent.
     {"KnightParriesEverySkeletonBlowHeardOnce",
      [](TSoundScene& s) {
-       MonsterSwingsAtKnight<TSkeleton>(s);
+       MonsterSwingsAtKnight(s, MONSTER_SKELETON);
        SetKey(KEY_T, true);
        s.Tick(30);
      },
      {{SKELETON_SWING, AT_MONSTER}, {HERO_SWING, AT_KNIGHT}, {HERO_PARRY, AT_KNIGHT}}},
     {"ZombieParriesTheKnight",
-     [](TSoundScene& s) { KnightStrikesIdleMonster<TZombie>(s, 1); },
+     [](TSoundScene& s) { KnightStrikesIdleMonster(s, MONSTER_ZOMBIE, 1); },
      {{HERO_SWING, AT_KNIGHT}, {ZOMBIE_PARRY, AT_MONSTER}}},
     {"SkeletonParriesTheKnight",
-     [](TSoundScene& s) { KnightStrikesIdleMonster<TSkeleton>(s, 1); },
+     [](TSoundScene& s) { KnightStrikesIdleMonster(s, MONSTER_SKELETON, 1); },
      {{HERO_SWING, AT_KNIGHT}, {SKELETON_PARRY, AT_MONSTER}}},
     // One blow caught by two zombies side by side: each parries, and each is heard.
     {"TwoZombiesParryOneBlowBothHeard",
      [](TSoundScene& s) {
-       s.Spawn<TZombie>(1224, 1000, DIR_W);
-       s.Spawn<TZombie>(1224, 1040, DIR_W);
+       s.Spawn(MONSTER_ZOMBIE, 1224, 1000, DIR_W);
+       s.Spawn(MONSTER_ZOMBIE, 1224, 1040, DIR_W);
        s.Knight().Facing = DIR_E;
        SetKey(KEY_T, true);
        s.Draws.Push({1, 1});
@@ -262,15 +259,15 @@ const TSoundCase SoundCases[] = {
      },
      {{HERO_SWING, AT_KNIGHT}, {ZOMBIE_PARRY, AT_MONSTER}, {ZOMBIE_PARRY, AT_MONSTER}}},
     {"ZombieIsHurtByTheKnight",
-     [](TSoundScene& s) { KnightStrikesIdleMonster<TZombie>(s, 0); },
+     [](TSoundScene& s) { KnightStrikesIdleMonster(s, MONSTER_ZOMBIE, 0); },
      {{HERO_SWING, AT_KNIGHT}, {ZOMBIE_PAIN, AT_MONSTER}}},
     {"SkeletonIsHurtByTheKnight",
-     [](TSoundScene& s) { KnightStrikesIdleMonster<TSkeleton>(s, 3); },
+     [](TSoundScene& s) { KnightStrikesIdleMonster(s, MONSTER_SKELETON, 3); },
      {{HERO_SWING, AT_KNIGHT}, {SKELETON_PAIN, AT_MONSTER}}},
     // Standing, he takes the first blow; the rest of the swing falls on his hurt state.
     {"StandingKnightIsHurtOnceByAZombie",
      [](TSoundScene& s) {
-       MonsterSwingsAtKnight<TZombie>(s);
+       MonsterSwingsAtKnight(s, MONSTER_ZOMBIE);
        s.Tick(30);
      },
      {{ZOMBIE_SWING, AT_MONSTER}, {HERO_PAIN, AT_KNIGHT}}},
@@ -283,7 +280,7 @@ const TSoundCase SoundCases[] = {
        TSoundScene::Put(torch, 1480, 1000);
        torch.State = STATE_THINK;
        torch.Counter = 100;
-       TZombie& zombie = s.Spawn<TZombie>(1544, 1000, DIR_W);
+       TEnemy& zombie = s.Spawn(MONSTER_ZOMBIE, 1544, 1000, DIR_W);
        zombie.Attack();
        s.Draws.Push({0, 1, 5, 9, 9, 9, 9, 9, 9});
        s.Tick(30);
@@ -296,7 +293,7 @@ const TSoundCase SoundCases[] = {
      [](TSoundScene& s) {
        TSoundScene::Put(s.Torch(), 1480, 1000);
        TSoundScene::Put(s.Knight(), 1450, 1050);
-       TZombie& zombie = s.Spawn<TZombie>(1544, 1000, DIR_W);
+       TEnemy& zombie = s.Spawn(MONSTER_ZOMBIE, 1544, 1000, DIR_W);
        zombie.Attack();
        s.Draws.Push({0, 5, 9, 9, 9, 9, 9, 9});
        s.Tick(30);
@@ -306,7 +303,7 @@ const TSoundCase SoundCases[] = {
     {"OneBlowHurtingBothHeroesSoundsTwoVoices",
      [](TSoundScene& s) {
        TSoundScene::Put(s.Torch(), 1160, 1000);
-       TZombie& zombie = s.Spawn<TZombie>(1224, 1000, DIR_W);
+       TEnemy& zombie = s.Spawn(MONSTER_ZOMBIE, 1224, 1000, DIR_W);
        zombie.Attack();
        for (int i = 0; i < 8; ++i) s.Draws.Push(9);  // his later blows on his hurt state
        s.Tick(30);
@@ -317,7 +314,7 @@ const TSoundCase SoundCases[] = {
      [](TSoundScene& s) {
        TSoundScene::Put(s.Torch(), 1480, 1000);
        TSoundScene::Put(s.Knight(), 1450, 1050);
-       TSkeleton& skeleton = s.Spawn<TSkeleton>(1544, 1000, DIR_W);
+       TEnemy& skeleton = s.Spawn(MONSTER_SKELETON, 1544, 1000, DIR_W);
        skeleton.Attack();
        for (int i = 0; i < 13; ++i) s.Draws.Push(9);  // blows on his hurt state: not blocked
        s.Tick(30);
@@ -327,7 +324,7 @@ const TSoundCase SoundCases[] = {
     // at the standing knight twice, 40 ticks apart, each swing hurting him once.
     {"SkeletonHurtsTheKnightTwiceAllHeard",
      [](TSoundScene& s) {
-       TSkeleton& skeleton = s.Spawn<TSkeleton>(1224, 1000, DIR_W);
+       TEnemy& skeleton = s.Spawn(MONSTER_SKELETON, 1224, 1000, DIR_W);
        skeleton.Attack();
        s.Draws.Push({50, 9});  // thinking after the first swing: no veto, strike
        s.Tick(60);
@@ -341,7 +338,7 @@ const TSoundCase SoundCases[] = {
      [](TSoundScene& s) {
        TSoundScene::Put(s.Torch(), 1480, 1000);
        TSoundScene::Put(s.Knight(), 1450, 1050);
-       TSkeleton& skeleton = s.Spawn<TSkeleton>(1544, 1000, DIR_W);
+       TEnemy& skeleton = s.Spawn(MONSTER_SKELETON, 1544, 1000, DIR_W);
        skeleton.Attack();
        for (int i = 0; i < 13; ++i) s.Draws.Push(9);  // blows on his hurt state: not blocked
        s.Draws.Push({50, 50, 9});                     // no veto on either hero, strike

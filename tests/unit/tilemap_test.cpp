@@ -105,7 +105,7 @@ TEST_F(TileMapTest, DrawMapSkipsIndicesBeyondTheMap) {
 namespace {
 
 // Which single solid tile around the slot's tile makes the probe answer true.
-std::set<std::pair<int, int>> TilesProbed(bool (*probe)(int32_t), int x, int y) {
+std::set<std::pair<int, int>> TilesProbed(TSide side, int x, int y) {
   std::set<std::pair<int, int>> probed;
   SpriteSlots[0].X = x;
   SpriteSlots[0].Y = y;
@@ -116,7 +116,7 @@ std::set<std::pair<int, int>> TilesProbed(bool (*probe)(int32_t), int x, int y) 
         for (int j = 1; j <= MAP_SIZE; ++j) TileMap[i][j] = 0;
       }
       TileMap[cx][cy] = TILE_WALL;
-      if (probe(0)) probed.insert({cx, cy});
+      if (Blocked(0, side)) probed.insert({cx, cy});
     }
   }
   return probed;
@@ -127,18 +127,18 @@ using Cells = std::set<std::pair<int, int>>;
 }  // namespace
 
 TEST(WallProbes, LookOnlyAtTheTilesTheFootprintWouldEnter) {
-  EXPECT_EQ(TilesProbed(BlockedWest, 128, 192), (Cells{{2, 4}}));
-  EXPECT_EQ(TilesProbed(BlockedEast, 128, 192), (Cells{{4, 4}}));
-  EXPECT_EQ(TilesProbed(BlockedNorth, 128, 192), (Cells{{3, 3}}));
-  EXPECT_EQ(TilesProbed(BlockedSouth, 128, 192), (Cells{{3, 5}}));
-  EXPECT_EQ(TilesProbed(BlockedWest, 128, 200), (Cells{{2, 4}, {2, 5}}));
-  EXPECT_EQ(TilesProbed(BlockedEast, 128, 200), (Cells{{4, 4}, {4, 5}}));
-  EXPECT_EQ(TilesProbed(BlockedSouth, 128, 200), Cells{});
-  EXPECT_EQ(TilesProbed(BlockedNorth, 128, 200), Cells{});
-  EXPECT_EQ(TilesProbed(BlockedNorth, 130, 192), (Cells{{3, 3}, {4, 3}}));
-  EXPECT_EQ(TilesProbed(BlockedSouth, 130, 192), (Cells{{3, 5}, {4, 5}}));
-  EXPECT_EQ(TilesProbed(BlockedEast, 130, 192), Cells{});
-  EXPECT_EQ(TilesProbed(BlockedWest, 130, 192), Cells{});
+  EXPECT_EQ(TilesProbed(TSide::West, 128, 192), (Cells{{2, 4}}));
+  EXPECT_EQ(TilesProbed(TSide::East, 128, 192), (Cells{{4, 4}}));
+  EXPECT_EQ(TilesProbed(TSide::North, 128, 192), (Cells{{3, 3}}));
+  EXPECT_EQ(TilesProbed(TSide::South, 128, 192), (Cells{{3, 5}}));
+  EXPECT_EQ(TilesProbed(TSide::West, 128, 200), (Cells{{2, 4}, {2, 5}}));
+  EXPECT_EQ(TilesProbed(TSide::East, 128, 200), (Cells{{4, 4}, {4, 5}}));
+  EXPECT_EQ(TilesProbed(TSide::South, 128, 200), Cells{});
+  EXPECT_EQ(TilesProbed(TSide::North, 128, 200), Cells{});
+  EXPECT_EQ(TilesProbed(TSide::North, 130, 192), (Cells{{3, 3}, {4, 3}}));
+  EXPECT_EQ(TilesProbed(TSide::South, 130, 192), (Cells{{3, 5}, {4, 5}}));
+  EXPECT_EQ(TilesProbed(TSide::East, 130, 192), Cells{});
+  EXPECT_EQ(TilesProbed(TSide::West, 130, 192), Cells{});
 }
 
 TEST(WallProbes, SolidNumbersAndTheMapsEdge) {
@@ -154,7 +154,7 @@ TEST(WallProbes, SolidNumbersAndTheMapsEdge) {
                {61, true}, {62, false}, {63, false}, {200, false}};
   for (const auto& c : cases) {
     TileMap[2][4] = static_cast<uint8_t>(c.Number);
-    EXPECT_EQ(BlockedWest(0), c.Blocks) << c.Number;
+    EXPECT_EQ(Blocked(0, TSide::West), c.Blocks) << c.Number;
   }
 
   // Beyond the map counts as wall, even with floor on the ring itself.
@@ -163,16 +163,16 @@ TEST(WallProbes, SolidNumbersAndTheMapsEdge) {
   }
   SpriteSlots[0].X = 0;
   SpriteSlots[0].Y = 0;
-  EXPECT_TRUE(BlockedWest(0));
-  EXPECT_TRUE(BlockedNorth(0));
-  EXPECT_FALSE(BlockedEast(0));
-  EXPECT_FALSE(BlockedSouth(0));
+  EXPECT_TRUE(Blocked(0, TSide::West));
+  EXPECT_TRUE(Blocked(0, TSide::North));
+  EXPECT_FALSE(Blocked(0, TSide::East));
+  EXPECT_FALSE(Blocked(0, TSide::South));
   SpriteSlots[0].X = 65 * 64;
   SpriteSlots[0].Y = 65 * 64 - 10;  // off the row boundary: the probe also looks one row down
-  EXPECT_TRUE(BlockedEast(0));
-  EXPECT_FALSE(BlockedWest(0));
+  EXPECT_TRUE(Blocked(0, TSide::East));
+  EXPECT_FALSE(Blocked(0, TSide::West));
   SpriteSlots[0].Y = 65 * 64;
-  EXPECT_TRUE(BlockedSouth(0));
-  EXPECT_TRUE(BlockedWest(-1));
-  EXPECT_TRUE(BlockedSouth(MAX_SPRITES));
+  EXPECT_TRUE(Blocked(0, TSide::South));
+  EXPECT_TRUE(Blocked(-1, TSide::West));
+  EXPECT_TRUE(Blocked(MAX_SPRITES, TSide::South));
 }

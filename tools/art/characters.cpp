@@ -12,10 +12,12 @@ namespace {
 constexpr float HURT_STRENGTH = 1.0f;
 
 // Map pixels a character walks while one walk frame shows: a frame shows for 10 ticks, heroes
-// and skeletons step every tick, zombies every other tick.
+// step every tick, monsters every tick or every other one, as their kind says.
 constexpr float WALK_FRAME_TICKS = 10;
 float WalkPace(TFigure figure) {
-  return figure == TFigure::Zombie ? WALK_FRAME_TICKS / 2 : WALK_FRAME_TICKS;
+  const int kind = static_cast<int>(figure) - static_cast<int>(MonsterFigure(0));
+  if (kind < 0 || kind >= MONSTER_KIND_COUNT) return WALK_FRAME_TICKS;
+  return MONSTER_KINDS[kind].Timing.StepEveryTick ? WALK_FRAME_TICKS : WALK_FRAME_TICKS / 2;
 }
 
 void PaintFigure(TFigure figure, TPainter& painter, TPose pose) {

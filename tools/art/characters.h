@@ -2,9 +2,20 @@
 #pragma once
 
 #include "art/figure_rig.h"
+#include "data/monster_kinds.h"
 #include "graphics/allegro_ptr.h"
 
+// The heroes, then the monsters in the order of their kinds' rows (data/monster_kinds.h).
 enum class TFigure { Knight, TorchBearer, Skeleton, Zombie };
+
+// The figure of MONSTER_KINDS[kind]. Called by makedata for the monsters' sheets.
+constexpr TFigure MonsterFigure(int kind) {
+  return static_cast<TFigure>(static_cast<int>(TFigure::Skeleton) + kind);
+}
+static_assert(MonsterFigure(MONSTER_SKELETON) == TFigure::Skeleton &&
+                  MonsterFigure(MONSTER_ZOMBIE) == TFigure::Zombie &&
+                  MonsterFigure(MONSTER_KIND_COUNT - 1) == TFigure::Zombie,
+              "one figure for each monster kind, in the rows' order");
 
 constexpr int FRAME_SIZE = 256;
 

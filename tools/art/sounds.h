@@ -5,12 +5,24 @@
 
 #include <memory>
 
+#include "data/monster_kinds.h"
+
 struct TSampleDeleter {
   void operator()(SAMPLE* sample) const { destroy_sample(sample); }
 };
 using SamplePtr = std::unique_ptr<SAMPLE, TSampleDeleter>;
 
+// The heroes, then the monsters in the order of their kinds' rows (data/monster_kinds.h).
 enum class TVoice { Heroes, Skeletons, Zombies };
+
+// The voice of MONSTER_KINDS[kind]. Called by makedata for the monsters' sounds.
+constexpr TVoice MonsterVoice(int kind) {
+  return static_cast<TVoice>(static_cast<int>(TVoice::Skeletons) + kind);
+}
+static_assert(MonsterVoice(MONSTER_SKELETON) == TVoice::Skeletons &&
+                  MonsterVoice(MONSTER_ZOMBIE) == TVoice::Zombies &&
+                  MonsterVoice(MONSTER_KIND_COUNT - 1) == TVoice::Zombies,
+              "one voice for each monster kind, in the rows' order");
 enum class TSoundKind { Swing, Parry, Alert, Pain };
 
 constexpr int SOUND_RATE = 22050;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art/characters.h"
@@ -29,10 +30,11 @@ void Publish(const std::string& folder, const std::string& name,
 }
 
 void MakeSprites(const std::string& folder) {
-  const std::pair<const char*, TFigure> figures[] = {{"PLAYER", TFigure::Knight},
-                                                     {"TORCHMAN", TFigure::TorchBearer},
-                                                     {"SKELETON", TFigure::Skeleton},
-                                                     {"ZOMBIE", TFigure::Zombie}};
+  std::vector<std::pair<const char*, TFigure>> figures = {{"PLAYER", TFigure::Knight},
+                                                          {"TORCHMAN", TFigure::TorchBearer}};
+  for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
+    figures.emplace_back(MONSTER_KINDS[k].Name, MonsterFigure(k));
+  }
   std::vector<TDatafileObject> objects;
   for (const auto& [name, figure] : figures) {
     BitmapPtr sheet = DrawCharacterSheet(figure);
@@ -57,18 +59,23 @@ void MakePanels(const std::string& folder) {
           false);
 }
 
-const TVoice VOICES[] = {TVoice::Heroes, TVoice::Skeletons, TVoice::Zombies};
-const TSoundKind KINDS[] = {TSoundKind::Swing, TSoundKind::Parry, TSoundKind::Alert,
-                            TSoundKind::Pain};
-const char* const VOICE_NAMES[] = {"HERO", "SKELETON", "ZOMBIE"};
-const char* const KIND_NAMES[] = {"SWING", "PARRY", "ALERT", "PAIN"};
+// A sample set's order in sound.dat, which the loader reads.
+const std::pair<TSoundKind, const char*> SET_ORDER[] = {{TSoundKind::Swing, "SWING"},
+                                                        {TSoundKind::Parry, "PARRY"},
+                                                        {TSoundKind::Alert, "ALERT"},
+                                                        {TSoundKind::Pain, "PAIN"}};
 
 void MakeSounds(const std::string& folder, const std::string& waveFolder) {
+  // The heroes' set, then each monster kind's, in the table's order.
+  std::vector<std::pair<TVoice, std::string>> voices = {{TVoice::Heroes, "HERO"}};
+  for (int k = 0; k < MONSTER_KIND_COUNT; ++k) {
+    voices.emplace_back(MonsterVoice(k), MONSTER_KINDS[k].Name);
+  }
   std::vector<TDatafileObject> objects;
-  for (int v = 0; v < 3; ++v) {
-    for (int k = 0; k < 4; ++k) {
-      SamplePtr sound = MakeSound(VOICES[v], KINDS[k]);
-      const std::string name = std::string(VOICE_NAMES[v]) + "_" + KIND_NAMES[k];
+  for (const auto& [voice, voiceName] : voices) {
+    for (const auto& [kind, kindName] : SET_ORDER) {
+      SamplePtr sound = MakeSound(voice, kind);
+      const std::string name = voiceName + "_" + kindName;
       if (!waveFolder.empty()) WriteWave(waveFolder + "/" + name + ".wav", sound.get());
       objects.push_back(SampleObject(name, sound.get()));
     }

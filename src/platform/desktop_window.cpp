@@ -1,5 +1,5 @@
 // The game window as the desktop sees it, set through a connection of its own to the X display.
-#include "graphics/desktop_window.h"
+#include "platform/desktop_window.h"
 
 #include <allegro.h>
 // After Allegro: Xlib's names would clash with its own.
@@ -13,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "graphics/display.h"
 
 const unsigned long* WindowIconArgb = nullptr;
 int WindowIconArgbLength = 0;
@@ -189,7 +187,7 @@ void AskFullscreenState(bool on) {
 
 }  // namespace
 
-void DressWindow(TWindowDress dress, int width, int height) {
+void DressWindow(TWindowDress dress, int width, int height, int minW, int minH) {
   if (!Connection) {
     Connection = XOpenDisplay(nullptr);
     if (!Connection) return;
@@ -205,7 +203,7 @@ void DressWindow(TWindowDress dress, int width, int height) {
   Resized = false;
   GiveIcons();
   if (dress == TWindowDress::Fullscreen) {
-    AllowSizes(PICTURE_W, PICTURE_H, width, height);
+    AllowSizes(minW, minH, width, height);
     SetFrame(false);
     if (WindowManagerRuns()) {
       AskFullscreenState(true);
@@ -216,8 +214,8 @@ void DressWindow(TWindowDress dress, int width, int height) {
   } else if (dress == TWindowDress::Framed) {
     SetFrame(true);
     if (WindowManagerRuns()) AskFullscreenState(false);
-    // Any size from the picture's up: the picture is shown at the largest scale that fits.
-    AllowSizes(PICTURE_W, PICTURE_H, 1 << 15, 1 << 15);
+    // Any size from the smallest up: the picture is shown at the largest scale that fits.
+    AllowSizes(minW, minH, 1 << 15, 1 << 15);
     XResizeWindow(Connection, GameWindow, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
     // A window's gravity places the frame's corner where the window is asked to go.

@@ -10,11 +10,11 @@ extern int WindowIconArgbLength;
 // How the window is to show: framed, as an ordinary window; borderless and full screen; or in
 // Allegro's exclusive full screen, where it only carries the icons.
 enum class TWindowDress { Framed, Fullscreen, IconsOnly };
-// Called by the display after each mode it sets on an X display, with the size of the mode:
-// finds Allegro's window, gives it the icons, and dresses it as asked (the window manager is
-// asked through EWMH to show it full screen). A window that cannot be found is left as Allegro
-// made it.
-void DressWindow(TWindowDress dress, int width, int height);
+// Called by the display after each mode it sets on an X display, with the size of the mode and
+// the smallest the window may take: finds Allegro's window, gives it the icons, and dresses it
+// as asked (the window manager is asked through EWMH to show it full screen; a framed window may
+// be resized from minW x minH up). A window that cannot be found is left as Allegro made it.
+void DressWindow(TWindowDress dress, int width, int height, int minW, int minH);
 // Called by the display before each frame and while a screen waits for a key: true once the
 // player has resized the framed window to another size than its mode's and the size has stood
 // still for a moment; `width` x `height` is then that size.
