@@ -9,6 +9,7 @@
 #include "data/data.h"
 #include "main/demo.h"
 #include "main/settings.h"
+#include "platform/files.h"
 
 bool Fullscreen = true;
 int Scale = SCALE_DEFAULT;

@@ -2,7 +2,6 @@
 #include "main/game.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <atomic>
@@ -23,6 +22,8 @@
 #include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
+#include "platform/files.h"
+#include "platform/input.h"
 #include "world/dungeon.h"
 #include "world/sprites.h"
 #include "world/tilemap.h"
@@ -52,9 +53,7 @@ std::chrono::steady_clock::time_point DisplaySwitchedAt;
 bool PauseShown = false;
 
 // Every key counts as let go: the release of a key held when the focus went never comes.
-void ReleaseEveryKey() {
-  for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
-}
+void ReleaseEveryKey() { LetGoOfEveryKey(); }
 
 // Either pad's pause button pauses.
 bool PadPauseHeld() {
@@ -69,7 +68,7 @@ bool PadPauseHeld() {
 }
 
 bool BreakKeyChanged() {
-  const bool down = key[KEY_PAUSE] != 0;
+  const bool down = KeyHeld(KEY_PAUSE);
   const bool changed = down != BreakKeyWasDown;
   BreakKeyWasDown = down;
   return changed;
@@ -86,11 +85,6 @@ bool PausePressed() {
 constexpr int PANEL_X = 10;
 constexpr int PANEL_Y = 420;
 constexpr int PANEL_SPACING = 30;
-
-bool FileExists(const std::string& name) {
-  struct stat info;
-  return lstat(name.c_str(), &info) == 0;  // a dangling link still takes the name
-}
 
 // Both lists go, heroes first, however the game ends.
 struct TListsRelease {
@@ -139,7 +133,7 @@ void TakeScreenshot(int32_t& counter) {
   // Earlier games' pictures are kept: the first free number from the counter on is taken.
   const std::string extension = ScreenshotFormat == TScreenshotFormat::Png ? ".png" : ".pcx";
   std::string name = "shoot" + std::to_string(counter) + extension;
-  while (FileExists(name) && counter < LAST) {
+  while (NameTaken(name) && counter < LAST) {
     ++counter;
     name = "shoot" + std::to_string(counter) + extension;
   }
@@ -148,10 +142,10 @@ void TakeScreenshot(int32_t& counter) {
 }
 
 bool TKeyPress::Held() const {
-  if (!WithAlt) return key[Code] != 0;
+  if (!WithAlt) return KeyHeld(Code);
   // Either Enter, with either Alt key.
-  const bool enter = key[Code] != 0 || (Code == KEY_ENTER && key[KEY_ENTER_PAD] != 0);
-  return enter && (key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0);
+  const bool enter = KeyHeld(Code) || (Code == KEY_ENTER && KeyHeld(KEY_ENTER_PAD));
+  return enter && (KeyHeld(KEY_ALT) || KeyHeld(KEY_ALTGR));
 }
 
 void TKeyPress::Restart(bool held) {
@@ -179,7 +173,7 @@ void RestartPause() {
   Paused = false;
   PauseShown = false;
   PauseKey.Restart();
-  BreakKeyWasDown = key[KEY_PAUSE] != 0;
+  BreakKeyWasDown = KeyHeld(KEY_PAUSE);
   PadPauseButton.Restart(PadPauseHeld());
 }
 
@@ -243,7 +237,7 @@ void ApplyStep(const TStepInput& input) {
 }
 
 void LogicStep(bool& gameOver, int32_t& screenshotCounter) {
-  if (key[KEY_ESC]) gameOver = true;
+  if (KeyHeld(KEY_ESC)) gameOver = true;
   // Writing a picture, changing the display and a pause take many ticks; the ticks that pass
   // meanwhile are dropped, so the game does not hurry afterwards.
   bool dropTicks = false;

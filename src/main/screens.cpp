@@ -16,6 +16,7 @@
 #include "main/options.h"
 #include "main/signals.h"
 #include "main/startup.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::atomic<int> DisplaySwitchesAsked{0};
 // sends all four events within a millisecond), so Alt is judged here, in the order the events
 // came.
 int TakeDisplaySwitch(int key, int* scancode) {
-  if ((key_shifts & KB_ALT_FLAG) && IsEnter(*scancode)) {
+  if (ModifiersSayAlt() && IsEnter(*scancode)) {
     DisplaySwitchesAsked.fetch_add(1);
     *scancode = 0;
     return 0;  // with a zero scancode: the key is left out of the buffer

@@ -2,9 +2,6 @@
 #include "main/settings.h"
 
 #include <allegro.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -18,6 +15,7 @@
 #include "actors/keynames.h"
 #include "actors/usrInput.h"
 #include "main/config.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -64,11 +62,6 @@ std::map<std::string, std::string> Saved;
 
 std::string SavedName(const std::string& section, const std::string& key) {
   return section + "\n" + key;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -124,33 +117,6 @@ bool ReadWhole(const std::string& path, std::string& text) {
   std::fclose(file);
   errno = error;
   return ok;
-}
-
-// Writes `text` to a new file beside `path` and renames it over `path`: a reader finds the old
-// file or the new one, never a part. The new file keeps the old one's permissions. "" or the
-// reason it failed.
-std::string ReplaceFile(const std::string& path, const std::string& text) {
-  std::string name = path + ".XXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return Reason(errno);
-  struct stat old;
-  if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  int error = done == text.size() ? 0 : (errno != 0 ? errno : EIO);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(name.c_str());
-    return Reason(error);
-  }
-  return "";
 }
 
 std::string Folder(const std::string& path) {
@@ -299,15 +265,6 @@ const std::string& SettingsFile() { return SettingsPath; }
 
 void ForgetSavedSettings() { Saved.clear(); }
 
-bool MakeDirectories(const std::string& path) {
-  if (path.empty() || IsDirectory(path)) return !path.empty();
-  const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
-    return false;
-  }
-  return (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && IsDirectory(path);
-}
-
 std::string EditConfigText(const std::string& text, const std::string& section,
                            const std::string& key, const std::string& value) {
   std::vector<std::string> lines;
@@ -356,12 +313,7 @@ std::string SaveSetting(const std::string& section, const std::string& key,
   if (SettingsPath.empty()) return "";
   // A file kept elsewhere and linked here (a folder of dotfiles) is written where it lies, and
   // the link stays.
-  std::string path = SettingsPath;
-  char* real = realpath(SettingsPath.c_str(), nullptr);
-  if (real) {
-    path = real;
-    std::free(real);
-  }
+  const std::string path = ResolvedPath(SettingsPath);
   const std::string folder = Folder(path);
   if (!MakeDirectories(folder)) return Reason(errno != 0 ? errno : ENOTDIR);
   std::string old;

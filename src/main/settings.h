@@ -93,10 +93,6 @@ std::string SaveSetting(const std::string& section, const std::string& key,
 std::string EditConfigText(const std::string& text, const std::string& section,
                            const std::string& key, const std::string& value);
 
-// Creates `path` and any missing parents; true when it is a directory afterwards. Called by
-// the configuration's path and by SaveSetting.
-bool MakeDirectories(const std::string& path);
-
 // The README's table of settings, one Markdown row per setting. Called by the test that
 // compares it with the README.
 std::vector<std::string> SettingsTableRows();

@@ -21,6 +21,7 @@
 #include "main/random.h"
 #include "main/screens.h"
 #include "main/signals.h"
+#include "platform/desktop_window.h"
 #include "platform/input.h"
 #include "world/tilemap.h"
 
@@ -35,22 +36,12 @@ TCombinedInput PlayerInput(
 TCombinedInput SecondPlayerInput(
     2, [] { return SecondKeyboardInput.get(); }, [] { return SecondGamepadInput.get(); });
 
-extern "C" {
-// Allegro's X11 window: its class, and the icon the window carries (XPM data). Both are read
-// when Allegro makes the window, which it does while it is installed.
-void xwin_set_window_name(const char* name, const char* group);
-extern void* allegro_icon;
-}
-
 namespace {
 
 bool AllegroInstalled = false;
 
 // The desktop knows the window by its class, which the menu entry's StartupWMClass names.
-void NameTheWindow() {
-  xwin_set_window_name("zarvedel", "Zarvedel");
-  if (WindowIcon) allegro_icon = static_cast<void*>(WindowIcon);
-}
+void NameTheWindow() { NameAllegroWindow("zarvedel", "Zarvedel", WindowIcon); }
 
 // The desktop's close button and the loss of the keyboard focus; Allegro calls both on its
 // own thread.

@@ -14,6 +14,12 @@
 #include <thread>
 #include <vector>
 
+extern "C" {
+// Allegro's X11 window: its class, and the icon the window carries.
+void xwin_set_window_name(const char* name, const char* group);
+extern void* allegro_icon;
+}
+
 const unsigned long* WindowIconArgb = nullptr;
 int WindowIconArgbLength = 0;
 
@@ -251,4 +257,9 @@ void CloseDesktopConnection() {
   Connection = nullptr;
   GameWindow = 0;
   Resized = false;
+}
+
+void NameAllegroWindow(const char* name, const char* group, const char** icon) {
+  xwin_set_window_name(name, group);
+  if (icon) allegro_icon = static_cast<void*>(icon);
 }

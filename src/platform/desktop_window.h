@@ -7,6 +7,11 @@
 extern const unsigned long* WindowIconArgb;
 extern int WindowIconArgbLength;
 
+// Gives the window Allegro is about to make its class (`name`, `group`) and, unless null, its
+// icon as XPM data. Both are read when Allegro makes the window, which it does while it is
+// installed: called by start-up before install_allegro.
+void NameAllegroWindow(const char* name, const char* group, const char** icon);
+
 // How the window is to show: framed, as an ordinary window; borderless and full screen; or in
 // Allegro's exclusive full screen, where it only carries the icons.
 enum class TWindowDress { Framed, Fullscreen, IconsOnly };

@@ -18,5 +18,20 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Removes the file `name`, silently when it cannot. Safe where little else is: in a signal
 // handler or Xlib's I/O error handler (EndForLostDisplay), as on the way out of a failed write.
 void RemoveFile(const char* name);
+// True when `name` is taken by anything, a dangling symbolic link too. Called by the screenshot
+// key to pass over names already used.
+bool NameTaken(const std::string& name);
+// True when `path` is a directory (or leads to one).
+bool IsDirectory(const std::string& path);
+// Creates `path` and any missing parents; true when it is a directory afterwards. Called by
+// the configuration's path and by SaveSetting.
+bool MakeDirectories(const std::string& path);
+// The file a path leads to, its symbolic links followed, or `path` itself when there is none
+// yet. Called by SaveSetting, which writes a linked file where it lies.
+std::string ResolvedPath(const std::string& path);
+// Writes `text` to a new file beside `path` and renames it over `path`: a reader finds the old
+// file or the new one, never a part. The new file keeps the old one's permissions. "" or the
+// reason it failed. Called by SaveSetting.
+std::string ReplaceFile(const std::string& path, const std::string& text);
 // This process's number, for names no other running copy of the game takes.
 long ProcessId();

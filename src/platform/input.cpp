@@ -7,7 +7,9 @@ void LetGoOfEveryKey() {
   for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
 }
 
-bool AltHeld() { return key[KEY_ALT] || key[KEY_ALTGR] || (key_shifts & KB_ALT_FLAG); }
+bool ModifiersSayAlt() { return (key_shifts & KB_ALT_FLAG) != 0; }
+
+bool AltHeld() { return key[KEY_ALT] || key[KEY_ALTGR] || ModifiersSayAlt(); }
 
 void PollKeys() {
   if (keyboard_needs_poll()) poll_keyboard();

@@ -12,6 +12,9 @@ bool KeyHeld(int code);
 void LetGoOfEveryKey();
 // True while either Alt key is held, or the keyboard driver says Alt is down.
 bool AltHeld();
+// True when the keyboard driver's modifier state says Alt is down: what a callback on Allegro's
+// input thread can trust for the key it is handed.
+bool ModifiersSayAlt();
 // Reads the keyboard, where its driver has to be asked. Called by the keyboard devices.
 void PollKeys();
 // How many pads Allegro found when its joystick driver was installed.
