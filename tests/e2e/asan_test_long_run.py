@@ -22,7 +22,8 @@ SEED = int(os.environ.get("ZARVEDEL_LONG_RUN_SEED", "20261220"))
 
 MOVES = [["w"], ["a"], ["s"], ["d"], ["w", "a"], ["w", "d"], ["s", "a"], ["s", "d"], ["w", "s"],
          ["a", "d"], ["w", "a", "s", "d"]]
-TITLE_KEYS = ["Return", "space", "q", "Left", "F1", "x", "Tab", "7", "F12"]
+# Not O or F1, which open the options and the controls instead.
+TITLE_KEYS = ["Return", "space", "q", "Left", "F2", "x", "Tab", "7", "F12"]
 
 
 def play(game, noise, seconds):
