@@ -43,13 +43,16 @@ bool AllegroInstalled = false;
 // The desktop knows the window by its class, which the menu entry's StartupWMClass names.
 void NameTheWindow() { NameAllegroWindow("zarvedel", "Zarvedel", WindowIcon); }
 
-// The desktop's close button and the loss of the keyboard focus; Allegro calls both on its
-// own thread.
+// The desktop's close button and the keyboard focus going and coming back; Allegro calls them
+// on its own thread.
 void HookTheWindow() {
   set_close_button_callback(NoteCloseButton);
   // The game goes on drawing in the background; it pauses itself instead of being stopped.
   set_display_switch_mode(SWITCH_BACKGROUND);
   set_display_switch_callback(SWITCH_OUT, NoteFocusLost);
+  // An Alt held for the window manager's Alt+drag would otherwise stay down for good, and the
+  // next Enter on the title would switch the display instead of starting a game.
+  set_display_switch_callback(SWITCH_IN, LetGoOfModifiers);
 }
 
 // Milliseconds since the system started: the one seed of the run.

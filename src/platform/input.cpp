@@ -7,6 +7,13 @@ void LetGoOfEveryKey() {
   for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
 }
 
+void LetGoOfModifiers() {
+  for (int code = KEY_MODIFIERS; code < KEY_MAX; ++code) {
+    if (code != KEY_SCRLOCK && code != KEY_NUMLOCK && code != KEY_CAPSLOCK) key[code] = 0;
+  }
+  key_shifts &= KB_SCROLOCK_FLAG | KB_NUMLOCK_FLAG | KB_CAPSLOCK_FLAG;
+}
+
 bool ModifiersSayAlt() { return (key_shifts & KB_ALT_FLAG) != 0; }
 
 bool AltHeld() { return key[KEY_ALT] || key[KEY_ALTGR] || ModifiersSayAlt(); }

@@ -10,6 +10,11 @@ bool KeyHeld(int code);
 // Every key counts as let go: the releases of keys held when the focus went never come. Called
 // by the game loop and the playback when the focus is lost.
 void LetGoOfEveryKey();
+// The modifier keys (Shift, Ctrl, Alt, AltGr, the Windows and menu keys) count as let go, in
+// Allegro's key array and in its modifier state; the lock keys stay as they are. Called when the
+// window gets the keyboard focus back: a modifier let go while another window, or the window
+// manager's grab for a move or a resize, had the keyboard never reports its release.
+void LetGoOfModifiers();
 // True while either Alt key is held, or the keyboard driver says Alt is down.
 bool AltHeld();
 // True when the keyboard driver's modifier state says Alt is down: what a callback on Allegro's
