@@ -52,21 +52,6 @@ std::chrono::steady_clock::time_point DisplaySwitchedAt;
 // Whether the pause screen is drawn over the last frame already.
 bool PauseShown = false;
 
-// Every key counts as let go: the release of a key held when the focus went never comes.
-void ReleaseEveryKey() { LetGoOfEveryKey(); }
-
-// Either pad's pause button pauses.
-bool PadPauseHeld() {
-  bool held = false;
-  for (TJoystickInput* pad : {GamepadInput.get(), SecondGamepadInput.get()}) {
-    if (!pad) continue;
-    // The players' commands are not read for the pause button, so the pad is read here too.
-    pad->Poll();
-    held = pad->IsButtonPressed(BUTTON_PAUSE) || held;
-  }
-  return held;
-}
-
 bool BreakKeyChanged() {
   const bool down = KeyHeld(KEY_PAUSE);
   const bool changed = down != BreakKeyWasDown;
@@ -220,7 +205,8 @@ void ApplyStep(const TStepInput& input) {
     if (!Paused) TickCount = 1;
   }
   if (input.FocusLost) {
-    ReleaseEveryKey();
+    // The release of a key held when the focus went never comes.
+    LetGoOfEveryKey();
     BreakKeyWasDown = false;  // let go, as every key: no press
     Paused = true;
   }

@@ -150,17 +150,6 @@ std::vector<std::string> PadLines() {
 
 namespace {
 
-// Either pad's pause button, as configured.
-bool PadPauseHeld() {
-  bool held = false;
-  for (TJoystickInput* pad : {GamepadInput.get(), SecondGamepadInput.get()}) {
-    if (!pad) continue;
-    pad->Poll();
-    held = pad->IsButtonPressed(BUTTON_PAUSE) || held;
-  }
-  return held;
-}
-
 enum TTitleChoice { TITLE_PLAY, TITLE_LEAVE, TITLE_OPTIONS, TITLE_CONTROLS };
 
 // Waits for the title's answer. The pads are watched only until a key comes; a key that is

@@ -88,6 +88,16 @@ TCombinedInput& PlayerDevice(int32_t player) {
   return player == 2 ? SecondPlayerInput : PlayerInput;
 }
 
+bool PadPauseHeld() {
+  bool held = false;
+  for (TJoystickInput* pad : {GamepadInput.get(), SecondGamepadInput.get()}) {
+    if (!pad) continue;
+    pad->Poll();
+    held = pad->IsButtonPressed(BUTTON_PAUSE) || held;
+  }
+  return held;
+}
+
 void MakeInputDevices() {
   KeyboardInput = std::make_unique<TKeyboardInput>(1);
   SecondKeyboardInput = std::make_unique<TKeyboardInput>(2);

@@ -24,6 +24,9 @@ extern TCombinedInput PlayerInput;
 extern TCombinedInput SecondPlayerInput;
 // Player 1's or 2's devices together.
 TCombinedInput& PlayerDevice(int32_t player);
+// True while the pause button of either player's pad is held; reads the pads afresh, since the
+// players' commands carry no pause. Asked by the game loop each step and by the title.
+bool PadPauseHeld();
 // Builds both players' keyboards and pads from the configuration as it stands: the first pad
 // Allegro found for "[gamepad] player", the second for the other player. Called by start-up
 // once the keyboard and the joystick are installed, and again whenever the settings change.
