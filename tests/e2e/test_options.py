@@ -95,6 +95,21 @@ def knight_walks_north(game, key):
           "%s does not walk the knight north: changes in %s" % (key, box))
 
 
+def i_walks_north_in_a_quiet_level(game):
+    """Starts a game: in a level without lairs beside the start room, I walks the knight north
+    and the game goes back to the title and ends (True); another level ends the game (False)."""
+    grid = game.start_game(1)
+    if not sound.quiet_start(grid):
+        game.stop()
+        return False
+    time.sleep(0.8)
+    knight_walks_north(game, "i")
+    game.key("Escape")
+    game.wait_screen(is_title, "the title", timeout=20)
+    game.leave(0)
+    return True
+
+
 def test_player_1s_up_key_set_to_i_walks_north_and_after_a_restart_too(ctx):
     with ctx.display() as display:
         for attempt in range(12):
@@ -113,15 +128,8 @@ def test_player_1s_up_key_set_to_i_walks_north_and_after_a_restart_too(ctx):
                 check(is_centred(controls.grey_line(shot, 300),
                                  "I A S D walk   T strike   P pause   F12 picture   O options"),
                       "the title does not show the new key")
-                grid = game.start_game(1)
-                if not sound.quiet_start(grid):
-                    game.stop()
+                if not i_walks_north_in_a_quiet_level(game):
                     continue
-                time.sleep(0.8)
-                knight_walks_north(game, "i")
-                game.key("Escape")
-                game.wait_screen(is_title, "the title", timeout=20)
-                game.leave(0)
                 text = config_text(game)
                 check(text.startswith("[graphics]\nfullscreen = false\n# kept as it is\n"
                                       "[sound]\ndigi_card = 0\n"), "the file lost lines: %r" % text)
@@ -134,15 +142,8 @@ def test_player_1s_up_key_set_to_i_walks_north_and_after_a_restart_too(ctx):
             game = ctx.start(display, config=saved)
             with game:
                 game.wait_window()
-                grid = game.start_game(1)
-                if not sound.quiet_start(grid):
-                    game.stop()
+                if not i_walks_north_in_a_quiet_level(game):
                     continue
-                time.sleep(0.8)
-                knight_walks_north(game, "i")
-                game.key("Escape")
-                game.wait_screen(is_title, "the title", timeout=20)
-                game.leave(0)
                 return
         raise Failure("no quiet level in 12 tries after the restart")
 
@@ -265,15 +266,8 @@ def test_a_read_only_folder_shows_the_message_and_the_new_key_works_anyway(ctx):
                       "the message is still there after 3 s")
                 check(config_text(game) == WINDOWED, "the file changed: %r" % config_text(game))
                 game.key("Escape")
-                grid = game.start_game(1)
-                if not sound.quiet_start(grid):
-                    game.stop()
+                if not i_walks_north_in_a_quiet_level(game):
                     continue
-                time.sleep(0.8)
-                knight_walks_north(game, "i")
-                game.key("Escape")
-                game.wait_screen(is_title, "the title", timeout=20)
-                game.leave(0)
                 return
     raise Failure("no quiet level in 12 tries")
 
