@@ -42,6 +42,7 @@ TKeyPress PauseKey(KEY_P);
 // reads as the key going up. So each change of its state is one press.
 bool BreakKeyWasDown = false;
 TKeyPress PadPauseButton;
+TKeyPress TorchButton;
 TKeyPress ControlsKey(KEY_F1);
 // Set on Allegro's thread, taken by the next logic step on the main thread.
 std::atomic<bool> FocusLost{false};
@@ -193,6 +194,10 @@ TStepInput ReadStepInput() {
   for (int32_t player = 1; player <= MAX_PLAYERS; ++player) {
     input.Players[player - 1] = ReadCommand(PlayerDevice(player));
   }
+  // The raised torch is held, not tapped: under the X server's key repeat a held key reads up
+  // for a step now and then, which would drop the ward for that step and let a blow through.
+  TorchButton.Seen(input.Players[1].Attack);
+  input.Players[1].Attack = TorchButton.StillHeld();
   input.PauseToggled = PausePressed();
   input.FocusLost = FocusLost.exchange(false) &&
                     std::chrono::steady_clock::now() - DisplaySwitchedAt > SWITCH_FOCUS_GRACE;
@@ -306,6 +311,7 @@ void NewGameLists(int players) {
   PlayerList = std::make_unique<TActorList>();
   for (TPlayerCommand& command : PlayerCommands) command = TPlayerCommand();
   JoinMessageSteps = 0;
+  TorchButton.Reset();
   auto knight = std::make_unique<TKnight>(&PlayerCommands[0]);
   auto torchMan = std::make_unique<TTorchMan>(&PlayerCommands[1]);
   torchMan->Leader = knight.get();

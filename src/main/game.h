@@ -52,6 +52,9 @@ class TKeyPress {
   bool Seen(bool held);
   // Forgets what was seen: the next step that finds the key held counts as a press.
   void Reset() { WasHeld = false; }
+  // Held as Seen last judged it: from the first step found held until RELEASE_STEPS steps up
+  // in a row, so a repeat's moment up does not count as let go.
+  bool StillHeld() const { return WasHeld; }
   // Starts afresh from the key as it is now: a key already held (F12 kept down from the end of
   // one game into the next) is no press until it has been let go.
   void Restart() { Restart(Held()); }

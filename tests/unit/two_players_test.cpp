@@ -321,6 +321,29 @@ TEST_F(TwoPlayerGame, PlayerTwosAttackButtonJoinsAndTheLineShowsForTwoSeconds) {
   EXPECT_EQ(0, JoinMessageSteps);
 }
 
+// The key repeat of the X server makes a held key read up for a step now and then: the torch
+// stays up through that, and comes down once the key has been up for 50 ms.
+TEST_F(TwoPlayerGame, TheTorchStaysUpThroughAKeyRepeatsMomentUp) {
+  Harness.Start(31337, 2);
+  const TCharacterActor& torch = *TLevelHarness::Characters()[1];
+  SetKey(KEY_7_PAD, true);
+  TLevelHarness::Tick();
+  ASSERT_EQ(STATE_BLOCK, torch.State);
+  SetKey(KEY_7_PAD, false);
+  TLevelHarness::Tick();
+  EXPECT_EQ(STATE_BLOCK, torch.State);
+  SetKey(KEY_7_PAD, true);
+  TLevelHarness::Tick();
+  EXPECT_EQ(STATE_BLOCK, torch.State);
+  SetKey(KEY_7_PAD, false);
+  for (int step = 1; step < TKeyPress::RELEASE_STEPS; ++step) {
+    TLevelHarness::Tick();
+    EXPECT_EQ(STATE_BLOCK, torch.State) << step;
+  }
+  TLevelHarness::Tick();
+  EXPECT_EQ(STATE_READY, torch.State);
+}
+
 // Player 2 walking the torch-bearer step for step where the follow logic walked him plays the
 // same game: the same draws and the same final states of everyone. So the walking the two
 // share is one, and player 2's torch-bearer draws nothing the follow logic would not.
