@@ -122,9 +122,18 @@ def test_playdemo_shows_the_recorded_frames_at_the_same_steps_and_ends_by_itself
 
 
 def held_still(game):
-    """The picture 0.5 s from now, checked to stay as it is for 1.5 s more."""
+    """The picture once the hold has shown (two looks 0.3 s apart alike: on a busy machine the
+    dimmed frame can take a while to reach the screen), checked to stay as it is for 1.5 s more."""
     time.sleep(0.5)
-    held = game.screenshot()
+    looks = [game.screenshot()]
+
+    def settled():
+        time.sleep(0.3)
+        looks.append(game.screenshot())
+        return looks[-1].data == looks[-2].data
+
+    harness.wait_until(settled, 5, "the held playback's picture standing still")
+    held = looks[-1]
     time.sleep(1.5)
     check(game.screenshot().data == held.data, "the held playback went on")
     return held
