@@ -144,6 +144,9 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
                 # reach him on the way); then he raises the torch and holds it while they come
                 # and strike, both looks at his heart taken while he holds it.
                 time.sleep(0.3)
+                # The knight first steps back west, so that the skeletons from the east find the
+                # torch-bearer nearer.
+                game.hold(["a"], 1.0)
                 game.hold(["Right"], 0.8)
                 game.key_down("KP_Home")
                 try:
@@ -165,12 +168,15 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             # His own cry, in the recording after the torch went up and before it came down.
             pains = [s for s in starts
                      if s[1] == "TORCH_PAIN" and raised + 0.1 < s[0] < lowered - 1.5]
+            if not parries and not pains and after == before:
+                continue  # the skeletons went for the knight: no blow reached the torch
             check(parries, "no parry heard while the torch was raised: %s" % starts)
-            check(not pains, "the torch-bearer was hurt at %s: %s" % ([round(p[0], 2) for p in pains], starts))
+            check(not pains, "the torch-bearer was hurt at %s: %s"
+                  % ([round(p[0], 2) for p in pains], starts))
             check(after == before, "the torch-bearer's heart lost colour (%d to %d pixels; "
                   "pains at %s)" % (before, after, [round(p[0], 2) for p in pains]))
             return
-    raise Failure("six runs and no skeleton came to the torch-bearer")
+    raise Failure("six runs and no skeleton struck the torch-bearer")
 
 
 def test_two_pads_drive_one_hero_each(ctx):
