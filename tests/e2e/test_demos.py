@@ -149,9 +149,11 @@ def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
         # The level is built and a frame of it shown: the loading line is no frame of play.
         game.wait_stdout(harness.room_grids, "the level's room grid")
         time.sleep(0.5)
-        game.press("p")
+        # Held long enough that a busy machine's slow steps still see it, and let go for longer
+        # than the game's release time before the second press.
+        game.press("p", 0.4)
         held_still(game)
-        game.press("p")
+        game.press("p", 0.4)
         check(game.wait_exit(60) == 0, "the playback did not end by itself with status 0")
         with open(path, "rb") as a, open(game.file("again.zvd"), "rb") as b:
             check(gzip.decompress(a.read()) == gzip.decompress(b.read()),
@@ -174,7 +176,7 @@ def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
             game.focus()
             time.sleep(0.8)
             check(game.screenshot().data == held.data, "the focus coming back ended the hold")
-            game.press("p")
+            game.press("p", 0.4)
             game.wait_screen(lambda shot: shot.data != held.data, "the playback going on")
         finally:
             other.terminate()
