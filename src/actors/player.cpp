@@ -267,24 +267,23 @@ void TTorchMan::UpdateDriven() {
   if (!IsSpriteSlot(Sprite)) return;
   const TPlayerCommand idle;
   const TPlayerCommand& command = Command ? *Command : idle;
+  // The torch raised wards every blow until the button is let go; he stands meanwhile.
+  auto raiseTorch = [this] {
+    if (State == STATE_BLOCK) return;
+    State = STATE_BLOCK;
+    ShowFrame(PICTURE_BLOCK);
+  };
   switch (State) {
     case STATE_HURT:
       RecoverOrDie(*this);
       // Up again with the button held, the torch goes up in the same step: the monsters move
       // after him, and a blow still landing would otherwise find him open for that one step.
-      if (State == STATE_READY && command.Attack) {
-        State = STATE_BLOCK;
-        ShowFrame(PICTURE_BLOCK);
-      }
+      if (State == STATE_READY && command.Attack) raiseTorch();
       break;
     case STATE_DEAD: break;
     default:
       if (command.Attack) {
-        // The torch raised wards every blow until the button is let go; he stands meanwhile.
-        if (State != STATE_BLOCK) {
-          State = STATE_BLOCK;
-          ShowFrame(PICTURE_BLOCK);
-        }
+        raiseTorch();
       } else if (command.Walk == DIR_NONE) {
         if (State != STATE_READY) {
           State = STATE_READY;
