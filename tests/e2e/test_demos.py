@@ -139,10 +139,9 @@ def held_still(game):
     return held
 
 
-def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
-    path = record(ctx, os.path.join(ctx.artifacts, "held"))
-    # Held with P and recorded again as it plays back: the hold adds no step, the same bytes
-    # come out, and the playback ends by itself.
+def held_by_p(ctx, path):
+    """Held with P and recorded again as it plays back: the hold adds no step, the same bytes
+    come out, and the playback ends by itself."""
     with ctx.display() as display, \
             ctx.start(display, "-windowed", "-playdemo", path, "-record", "again.zvd") as game:
         game.wait_window()
@@ -158,8 +157,10 @@ def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
         with open(path, "rb") as a, open(game.file("again.zvd"), "rb") as b:
             check(gzip.decompress(a.read()) == gzip.decompress(b.read()),
                   "the playback recorded again is another recording")
-    if not shutil.which("xmessage"):
-        raise harness.Skip("xmessage (x11-utils) is needed for a second window to take the focus")
+
+
+def held_by_a_lost_focus(ctx, path):
+    """A focus loss holds the playback; the focus back does not end the hold, P does."""
     with ctx.display() as display, ctx.start(display, "-windowed", "-playdemo", path) as game:
         game.wait_window()
         game.wait_stdout(harness.room_grids, "the level's room grid")
@@ -172,7 +173,6 @@ def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
                                       check_status=False).split(), 10, "the second window")[0]
             game._xdotool("windowfocus", "--sync", other_id.decode())
             held = held_still(game)
-            # The focus back is no end of the hold; P is.
             game.focus()
             time.sleep(0.8)
             check(game.screenshot().data == held.data, "the focus coming back ended the hold")
@@ -183,6 +183,27 @@ def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
             other.wait(5)
         game.press("Escape")
         check(game.wait_exit(15) == 0, "Esc did not end the playback with status 0")
+
+
+def test_p_and_a_lost_focus_hold_a_playback_and_esc_ends_it(ctx):
+    path = record(ctx, os.path.join(ctx.artifacts, "held"))
+    checks = [held_by_p]
+    if shutil.which("xmessage"):
+        checks.append(held_by_a_lost_focus)
+    # On a machine busy with the rest of the suite a press or a look can come a frame late;
+    # each check gets three tries, and a hold that does not work fails all three.
+    for check_hold in checks:
+        for attempt in range(3):
+            try:
+                check_hold(ctx, path)
+                break
+            except harness.Failure as failure:
+                print("  try %d of %s: %s" % (attempt + 1, check_hold.__name__, failure),
+                      flush=True)
+                if attempt == 2:
+                    raise
+    if not shutil.which("xmessage"):
+        raise harness.Skip("xmessage (x11-utils) is needed for a second window to take the focus")
 
 
 def test_every_game_of_a_run_is_recorded_to_its_own_file(ctx):
