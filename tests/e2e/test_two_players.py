@@ -119,7 +119,7 @@ def skeletons_east(grid):
 
 def test_keypad_7_held_wards_a_skeletons_blow(ctx):
     """Beside a skeletons' lair player 2 raises the torch while they come; their blows are heard
-    as his parries, he never cries out, and his heart keeps its colour."""
+    as his parries, and his heart keeps its colour while the torch is up."""
     # Skeletons idle and wander: in about one level in three none comes close enough to strike,
     # and the test tries another.
     for attempt in range(6):
@@ -129,9 +129,6 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             with open(os.path.join(game.home, ".asoundrc"), "w") as out:
                 out.write(sound.ASOUNDRC % recording)
             with game:
-                # The recording starts when the game opens the sound device, a little after
-                # this: a sample it holds at t seconds started no earlier than launched + t.
-                launched = time.monotonic()
                 game.wait_window()
                 for number in range(1, 80):
                     grid = game.start_game(number)
@@ -150,14 +147,12 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
                 game.hold(["Right"], 0.8)
                 game.key_down("KP_Home")
                 try:
-                    raised = time.monotonic() - launched
                     time.sleep(0.2)
                     before = heroes.panel_colour(game.screenshot())[1]
                     time.sleep(10.0)
                     after = heroes.panel_colour(game.screenshot())[1]
                 finally:
                     game.key_up("KP_Home")
-                lowered = time.monotonic() - launched
                 game.press("Escape")
                 game.wait_screen(is_title, "the title", timeout=20)
                 game.leave(0)
@@ -165,16 +160,14 @@ def test_keypad_7_held_wards_a_skeletons_blow(ctx):
             if not any(s[1] == "SKELETON_SWING" for s in starts):
                 continue  # no skeleton came close enough to strike
             parries = [s for s in starts if s[1] == "HERO_PARRY"]
-            # His own cry, in the recording after the torch went up and before it came down.
-            pains = [s for s in starts
-                     if s[1] == "TORCH_PAIN" and raised + 0.1 < s[0] < lowered - 1.5]
-            if not parries and not pains and after == before:
+            # The recording's clock is the sound device's, not the test's, so the heart is what
+            # tells whether a blow got through while the torch was up: both looks at it were
+            # taken while the key was held.
+            if not parries and after == before:
                 continue  # the skeletons went for the knight: no blow reached the torch
             check(parries, "no parry heard while the torch was raised: %s" % starts)
-            check(not pains, "the torch-bearer was hurt at %s: %s"
-                  % ([round(p[0], 2) for p in pains], starts))
-            check(after == before, "the torch-bearer's heart lost colour (%d to %d pixels; "
-                  "pains at %s)" % (before, after, [round(p[0], 2) for p in pains]))
+            check(after == before, "the torch-bearer's heart lost colour while the torch was up "
+                  "(%d to %d pixels): %s" % (before, after, starts))
             return
     raise Failure("six runs and no skeleton struck the torch-bearer")
 
