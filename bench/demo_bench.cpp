@@ -18,19 +18,12 @@
 #include "testkit.h"
 #include "world/sprites.h"
 #include "world/tilemap.h"
+#include "data_files.h"
 
 namespace {
 
 // The longest of tests/demos: three minutes of a fight.
 constexpr const char* LONGEST = "fight.zvd";
-
-void FindDataFiles() {
-  if (std::filesystem::is_regular_file(DataPath + "sprites.dat")) return;
-  char exe[1024], folder[1024];
-  get_executable_name(exe, sizeof exe);
-  replace_filename(folder, exe, "", sizeof folder);
-  DataPath = folder;
-}
 
 BitmapPtr Screen;
 TShownPicture Shown;

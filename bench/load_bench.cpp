@@ -14,23 +14,20 @@
 #include "main/config.h"
 #include "makedata/datafile_writer.h"
 #include "testkit.h"
+#include "data_files.h"
 
 namespace {
 
 const char* const SHEETS[] = {"PLAYER", "TORCHMAN", "SKELETON", "ZOMBIE"};
 
-// The generated data files in the working folder, or else beside the benchmark.
-void FindDataFiles() {
+// Headless Allegro, then the generated data files.
+void PrepareData() {
   EnsureHeadlessAllegro();
-  if (std::filesystem::is_regular_file(DataPath + "sprites.dat")) return;
-  char exe[1024], folder[1024];
-  get_executable_name(exe, sizeof exe);
-  replace_filename(folder, exe, "", sizeof folder);
-  DataPath = folder;
+  FindDataFiles();
 }
 
 void BM_LoadData(benchmark::State& state) {
-  FindDataFiles();
+  PrepareData();
   for (auto _ : state) {
     LoadData();
     benchmark::DoNotOptimize(TileSetBitmap);
@@ -52,14 +49,14 @@ void ReadSheets(benchmark::State& state, const std::string& path) {
 }
 
 void BM_ReadSheets(benchmark::State& state) {
-  FindDataFiles();
+  PrepareData();
   ReadSheets(state, DataPath + "sprites.dat");
 }
 
 // The same sheets stored at another depth, or packed, in a scratch file; its pixels are checked against the
 // generated ones first, since an option that changes a pixel is no option.
 void BM_ReadSheetsStoredAs(benchmark::State& state) {
-  FindDataFiles();
+  PrepareData();
   const int depth = static_cast<int>(state.range(0));
   const bool packed = state.range(1) != 0;
   const std::string scratch =
@@ -90,7 +87,7 @@ void BM_ReadSheetsStoredAs(benchmark::State& state) {
 
 // The whole sprite file read in one go, objects found by name afterwards.
 void BM_ReadSheetsWholeFile(benchmark::State& state) {
-  FindDataFiles();
+  PrepareData();
   const std::string path = DataPath + "sprites.dat";
   for (auto _ : state) {
     DatafilePtr file(load_datafile(path.c_str()));
@@ -101,7 +98,7 @@ void BM_ReadSheetsWholeFile(benchmark::State& state) {
 
 // Cutting the four loaded sheets into picture lists.
 void BM_CutSheets(benchmark::State& state) {
-  FindDataFiles();
+  PrepareData();
   std::vector<DatafileObjectPtr> sheets;
   for (const char* name : SHEETS) {
     sheets.emplace_back(load_datafile_object((DataPath + "sprites.dat").c_str(), name));
@@ -118,7 +115,7 @@ void BM_CutSheets(benchmark::State& state) {
 // LoadData checks it, then read again by load_datafile_object (the sheets) and load_datafile.
 // Against BM_LoadData this is what dropping the private part would cost, or save.
 void BM_LoadDataThroughPublicCalls(benchmark::State& state) {
-  FindDataFiles();
+  PrepareData();
   for (auto _ : state) {
     std::vector<std::unique_ptr<TCharacterPictureList>> lists;
     std::vector<DatafilePtr> files;

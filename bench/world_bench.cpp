@@ -26,6 +26,7 @@
 #include "testkit.h"
 #include "world/sprites.h"
 #include "world/tilemap.h"
+#include "data_files.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ constexpr int VIEW_H = 480;
 // Characters in view: 40 monsters gathered round both heroes, or three of them.
 constexpr int CROWD = 40;
 constexpr int FEW = 3;
-
-// The generated data files in the working folder, or else beside the benchmark.
-void FindDataFiles() {
-  if (std::filesystem::is_regular_file(DataPath + "sprites.dat")) return;
-  char exe[1024], folder[1024];
-  get_executable_name(exe, sizeof exe);
-  replace_filename(folder, exe, "", sizeof folder);
-  DataPath = folder;
-}
 
 // One level at a time; a benchmark asking for another crowd rebuilds it.
 struct TFrameScene {
